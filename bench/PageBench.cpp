@@ -118,7 +118,7 @@ void BM_RepaintOnScreenKeyboard(benchmark::State& state) {
     bench::EnsureQtApplication();
     ui::CControlFactory::Instance().RegistControl("DeviceKeyButton", [] { return new CDeviceKeyButtonUI; });
     ui::CControlFactory::Instance().RegistControl("SelectPanel", [] { return new CSelectPanelUI; });
-    QFile layout(VELNOR7_SOURCE_DIR "/skin/XML/DeviceXml/keyboarddevice.xml");
+    QFile layout(QString::fromStdString((testing::SourceTree() / "skin/XML/DeviceXml/keyboarddevice.xml").string()));
     layout.open(QIODevice::ReadOnly);
     QString keys;
     for (const QString& line : QString::fromUtf8(layout.readAll()).split('\n'))

@@ -1,6 +1,7 @@
 #pragma once
 // Benchmarks of Qt controls need an application object on the offscreen platform.
 
+#include "support/SourceTree.h"
 #include "ui/ResourceManager.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ inline void EnsureQtApplication() {
     if (QCoreApplication::instance() == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
-        ui::CResourceManager::Instance().SetSkinPath(VELNOR7_SOURCE_DIR "/skin");
+        ui::CResourceManager::Instance().SetSkinPath(QString::fromStdString((testing::SourceTree() / "skin").string()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "profiles/CKeyboardProfiledata.h"
 #include "support/CliRun.h"
 #include "support/SimulatedKeyboard.h"
+#include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -290,7 +291,7 @@ TEST_F(KeyboardCommandsTest, SettingsSetStoresTheFlagsAndRateAndWritesThemInTheL
 }
 
 std::string ProjectVersion() {
-    std::ifstream file(std::string(VELNOR7_SOURCE_DIR) + "/CMakeLists.txt");
+    std::ifstream file(testing::SourceTree() / "CMakeLists.txt");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string marker = "project(velnor7 VERSION ";
     const size_t start = text.find(marker);

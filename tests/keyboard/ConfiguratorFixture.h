@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/SimulatedKeyboard.h"
+#include "support/SourceTree.h"
 
 #include "keyboard/KeyboardConfigurator.h"
 
@@ -19,7 +20,7 @@ namespace velnor7::testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path ShippedKeyboardProfile() { return fs::path(VELNOR7_SOURCE_DIR) / "DefaultData" / "keyboard.Json"; }
+inline fs::path ShippedKeyboardProfile() { return SourceTree() / "DefaultData" / "keyboard.Json"; }
 
 class KeyboardConfiguratorTest : public SimulatedKeyboardTest {
 protected:

@@ -7,13 +7,14 @@
 
 #include "common/JsonFile.h"
 #include "macros/MacroEvent.h"
+#include "support/SourceTree.h"
 
 namespace velnor7 {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDefaultData = fs::path(__FILE__).parent_path().parent_path().parent_path() / "DefaultData";
+const fs::path kDefaultData = testing::SourceTree() / "DefaultData";
 
 // LED counts of the device pages, by device kind index (keyboard, mouse, pad, headset).
 constexpr int kLedCount[4] = {126, 6, 15, 13};

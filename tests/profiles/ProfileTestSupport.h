@@ -4,23 +4,20 @@
 #include <gtest/gtest.h>
 #include <json/value.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "common/JsonFile.h"
+#include "support/SourceTree.h"
 
 namespace velnor7::testing {
 
 namespace fs = std::filesystem;
 
-inline fs::path TestDataDirectory() {
-    if (const char* configured = std::getenv("VELNOR7_TEST_DATA")) return configured;
-    return fs::path(__FILE__).parent_path().parent_path() / "data";
-}
+inline fs::path TestDataDirectory() { return SourceTree() / "tests" / "data"; }
 
-inline fs::path ShippedDefaultData() { return TestDataDirectory().parent_path().parent_path() / "DefaultData"; }
+inline fs::path ShippedDefaultData() { return SourceTree() / "DefaultData"; }
 
 class ProfileFolderTest : public ::testing::Test {
 protected:

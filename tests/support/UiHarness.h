@@ -3,6 +3,8 @@
 // skin file) that records every notification and message it receives, and actions that
 // drive the real widgets as a user would.
 
+#include "support/SourceTree.h"
+
 #include "ui/ButtonUI.h"
 #include "ui/ComboUI.h"
 #include "ui/ControlUI.h"
@@ -32,7 +34,7 @@
 namespace velnor7::testing {
 
 // The skin folder of the source tree.
-inline QString SourceSkinPath() { return QStringLiteral(VELNOR7_SOURCE_DIR "/skin"); }
+inline QString SourceSkinPath() { return QString::fromStdString((SourceTree() / "skin").string()); }
 
 struct ReceivedNotify {
     QString type;

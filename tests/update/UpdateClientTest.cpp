@@ -3,6 +3,7 @@
 #include "LoopbackServer.h"
 #include "SelfSignedCertificate.h"
 #include "SilentServer.h"
+#include "support/SourceTree.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(UpdateTargets, TheKeyNamesVendorFormatModelPartsAndNumberOrNullWithoutAVers
 }
 
 TEST(UpdateTargets, TheProgramsVersionIsItsVersionTextWithoutDots) {
-    std::ifstream file(std::string(VELNOR7_SOURCE_DIR) + "/CMakeLists.txt");
+    std::ifstream file(testing::SourceTree() / "CMakeLists.txt");
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string marker = "project(velnor7 VERSION ";
     const size_t from = text.find(marker) + marker.size();
