@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 dir=$1
 shift
 
-# The cache must hold the four variants' objects (about N GB compressed) twice over,
-# so that one commit's builds do not push out the previous one's.
-cache_need=5G
+# The four variants' objects take about 0.35 GB in the cache (compressed); at least this much
+# keeps those of several commits (ccache's own default, 5 GB, is more).
+cache_need=2G
 
 have_ccache() { command -v ccache >/dev/null; }
 # ccache's counters, one "name value" line each.

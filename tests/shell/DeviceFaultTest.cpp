@@ -19,7 +19,6 @@ using testing::WaitFor;
 
 class DeviceFaultTest : public MainWindowTest {
 protected:
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     bool NoticeSays(const char* part) { return window_->NoticeText().contains(QString::fromUtf8(part)); }
     int Writes() const {
         return Requests(kCmdWriteParameters) + Requests(kCmdWriteKeyMap) + Requests(kCmdWriteMacroData) +
@@ -66,8 +65,8 @@ TEST_F(DeviceFaultTest, AKeyboardPulledOutDuringTheReadOutIsNotWrittenAndIsReadW
 }
 
 TEST_F(DeviceFaultTest, AKeyboardRepluggedBetweenTwoCyclesIsReadAgain) {
-    Open();
-    ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut() && Requests(kCmdWriteParameters) > 0; }));
+    OpenAndReadOut();
+    ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
     keyboard_->ClearReceivedRequests();
     bus_->Unplug(busNumber_);
     busNumber_ = bus_->Plug(keyboard_);

@@ -24,10 +24,8 @@ constexpr int kKeyFn = 110;
 class KeyLabelsTest : public MainWindowTest {
 protected:
     void OpenAttached() {
-        Open();
-        ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut(); }));
+        OpenAndReadOut();
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CDeviceKeyButtonUI* Key(int key) { return KeyboardPage()->GetKeyButton(key); }
     void Assign(int key, KeyCode code) {
         std::vector<KeyListEntry> keys = KeyboardPage()->KeyAssignments();

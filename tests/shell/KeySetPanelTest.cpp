@@ -43,12 +43,10 @@ protected:
     }
 
     void OpenKeyTab() {
-        Open();
-        ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut(); }));
+        OpenAndReadOut();
         Click(KeyboardPage()->ProfileBar()->FindSubControl("key_Op_tab"));
         ASSERT_NE(Panel(), nullptr);
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CKeySetControlUI* Panel() { return Keyboard()->KeySetPanel(); }
     ui::CControlUI* Control(const char* name) { return Panel()->FindSubControl(name); }
     ui::CComboUI* Combo(const char* name) { return dynamic_cast<ui::CComboUI*>(Control(name)); }

@@ -40,16 +40,14 @@ class KeyboardSettingsPanelTest : public MainWindowTest {
 protected:
     // The window with the keyboard attached and set up, its settings tab in view.
     void OpenSettings() {
-        Open();
-        ASSERT_TRUE(WaitFor(
-            [&] { return Keyboard()->Configurator().HasReadOut() && Requests(kCmdWriteParameters) > 0; }));
+        OpenAndReadOut();
+        ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
         auto repeat = std::make_unique<RecordingRepeat>();
         repeat_ = repeat.get();
         Keyboard()->SetSystemRepeat(std::move(repeat));
         Keyboard()->SetFunctionTab(4);
         ASSERT_TRUE(WaitFor([&] { return Control("repeat_input_richedit")->GetWidget()->isVisible(); }));
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     ui::CControlUI* Control(const QString& name) { return Keyboard()->FindSubControl(name); }
     ui::COptionUI* Option(const QString& name) { return dynamic_cast<ui::COptionUI*>(Control(name)); }
     // The profile as its file has it.

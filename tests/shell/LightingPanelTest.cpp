@@ -33,14 +33,12 @@ class LightingPanelTest : public MainWindowTest {
 protected:
     // The window with the keyboard attached and set up, its lighting tab in view.
     void OpenLighting() {
-        Open();
-        ASSERT_TRUE(WaitFor(
-            [&] { return Keyboard()->Configurator().HasReadOut() && Requests(kCmdWriteParameters) > 0; }));
+        OpenAndReadOut();
+        ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
         Keyboard()->SetFunctionTab(CTessaryKeyboardDevice::kLightingTab);
         ASSERT_TRUE(WaitFor([&] { return Control("light_combo_modeSelect")->GetWidget()->isVisible(); }));
         ASSERT_NE(Panel(), nullptr);
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CLightControlUI* Panel() { return Keyboard()->LightPanel(); }
     ui::CControlUI* Control(const QString& name) { return Keyboard()->FindSubControl(name); }
     template <class T>

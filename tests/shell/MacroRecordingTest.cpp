@@ -55,13 +55,11 @@ protected:
 
     // The window with the keyboard configured and its macro tab shown.
     void OpenMacroTab() {
-        Open();
-        ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut(); }));
+        OpenAndReadOut();
         Click(KeyboardPage()->ProfileBar()->FindSubControl("macro_Op_tab"));
         ASSERT_NE(Panel(), nullptr);
         ASSERT_TRUE(Panel()->GetWidget()->isVisible());
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CMacroControlUI* Panel() { return KeyboardPage()->MacroPanel(); }
     ui::CControlUI* Control(const char* name) { return Panel()->FindSubControl(name); }
     ui::CListUI* Actions() { return dynamic_cast<ui::CListUI*>(Control("macro_action_list")); }

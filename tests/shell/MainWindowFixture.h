@@ -6,6 +6,7 @@
 #include "support/UiHarness.h"
 
 #include "core/page/TessaryUSBDevice.h"
+#include "keyboard/page/TessaryKeyboardDevice.h"
 #include "common/Paths.h"
 #include "shell/ControlClasses.h"
 #include "shell/DeviceOptionUI.h"
@@ -51,7 +52,25 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return window_->EntryCount() == 4; }));
     }
 
+    // Opens the window, waits until it is shown, and has the attached keyboard read out. The
+    // window starts the read-out half a second after the keyboard appears; the test checks that
+    // interval and delivers the expiry at once instead of waiting it out.
+    void OpenAndReadOut() {
+        Open();
+        ui::CPaintManagerUI& manager = window_->GetPaintManager();
+        const auto startUpArmed = [&] { return manager.HasTimer(KeyboardEntry(), CDeviceOptionUI::kStartUpTimer); };
+        ASSERT_TRUE(WaitFor([&] {
+            return window_->GetWidget()->isVisible() && (startUpArmed() || Keyboard()->Configurator().HasReadOut());
+        }));
+        if (startUpArmed()) {
+            EXPECT_EQ(manager.TimerInterval(KeyboardEntry(), CDeviceOptionUI::kStartUpTimer), 500);
+            KeyboardEntry()->OnTimer(CDeviceOptionUI::kStartUpTimer);
+        }
+        ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut(); }));
+    }
+
     CTessaryUSBDevice* KeyboardPage() { return window_->Pages(kKindKeyboard).front(); }
+    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CDeviceOptionUI* KeyboardEntry() { return window_->Entry(window_->EntryOf(KeyboardPage())); }
     bool NoDeviceShown() { return window_->FindControl("No_device_Link")->IsVisible(); }
     int Requests(uint8_t command) const {

@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, TheWindowIsShownOnceCompleteAndOnlyAfterTheFirstScan) {
 }
 
 TEST_F(MainWindowTest, APageNobodySeesStopsItsFramesAndTheWindowWakesThemWhenShownAgain) {
-    Open();
+    OpenAndReadOut();
     ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
     // The pointer over the window: the preview is watched.
     ui::SendWindowMessage(window_->GetHWND(), ui::WindowMessage{ui::wm::kMouseHover, 0, 0, {}}, nullptr);
@@ -288,8 +288,8 @@ TEST_F(MainWindowTest, TheSettingsWindowOpensOnceAndClosesWithItsButton) {
 }
 
 TEST_F(MainWindowTest, TheAttachedKeyboardTakesItsProfileAndAChangeOnTheKeyboardReachesTheProfileFile) {
-    Open();
-    auto* keyboard = dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage());
+    OpenAndReadOut();
+    auto* keyboard = Keyboard();
     ASSERT_NE(keyboard, nullptr);
     ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
     // The light record of the profile (a copy of the default profile) is at offset 0.
@@ -320,8 +320,8 @@ TEST_F(MainWindowTest, TheAttachedKeyboardTakesItsProfileAndAChangeOnTheKeyboard
 }
 
 TEST_F(MainWindowTest, KeysPressedOnTheKeyboardReachThePreviewByTheirKeyIndex) {
-    Open();
-    auto* keyboard = dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage());
+    OpenAndReadOut();
+    auto* keyboard = Keyboard();
     ASSERT_TRUE(WaitFor([&] {
         return keyboard->ConsumerChannel().IsOpen() && keyboard->Configurator().Maps().slots[104] != kAbsentKey;
     }));

@@ -70,10 +70,9 @@ protected:
 
     // The window with the keyboard read and configured.
     void OpenAttached() {
-        Open();
-        ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut() && Requests(kCmdWriteParameters) > 0; }));
+        OpenAndReadOut();
+        ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
     }
-    CTessaryKeyboardDevice* Keyboard() { return dynamic_cast<CTessaryKeyboardDevice*>(KeyboardPage()); }
     CDeviceProfileUI* Bar() { return KeyboardPage()->ProfileBar(); }
     ui::CComboUI* Combo() { return dynamic_cast<ui::CComboUI*>(Bar()->FindSubControl("device_profile_combo")); }
     ui::CControlUI* BarControl(const char* name) { return Bar()->FindSubControl(name); }
