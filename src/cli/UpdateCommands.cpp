@@ -2,7 +2,10 @@
 
 #include "cli/VerbOutcome.h"
 #include "core/DeviceCatalogue.h"
+#include "platform/UserSettings.h"
 #include "update/UpdateClient.h"
+
+#include <curl/curl.h>
 
 #include <signal.h>
 #include <strings.h>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -97,20 +101,26 @@ const char* StateText(const UpdateInfo& info) {
     return "no answer";
 }
 
+// The service the window would ask: the environment's, the user's setting, or the program's own.
+std::string ServiceUrl() { return UpdateServiceUrl(ConfiguredUpdateUrl()); }
+
 std::string Unreachable(const std::string& url) { return "the update service at " + url + " cannot be reached"; }
 
 VerbOutcome Check(const AttachedVersionLookup& attachedVersion) {
-    const std::string url = UpdateServiceUrl();
+    const std::string url = ServiceUrl();
     CUpdateClient client(url);
+    client.SetDeadline(std::chrono::steady_clock::now() + kWholeCheckTime);
     VerbOutcome outcome;
     outcome.json = Json::Value(Json::arrayValue);
     std::ostringstream text;
     bool anyReached = false;
+    bool anyAnswered = false;
     for (const UpdateTargetRow& target : UpdateTargetTable) {
         const TargetAnswer answer = Query(client, target, attachedVersion);
         anyReached = anyReached || answer.info.name != kNoLinkServer;
         const bool known = answer.row.currentVersion != 0;
         const bool answered = answer.info.status != kUpdateNoAnswer;
+        anyAnswered = anyAnswered || answered;
         const std::string installed = known ? VersionText(answer.row.currentVersion, IsHexadecimal(answer.row)) : "";
         Json::Value item;
         item["name"] = answer.row.displayName;
@@ -123,7 +133,11 @@ VerbOutcome Check(const AttachedVersionLookup& attachedVersion) {
              << (known ? installed : "unknown") << " offered " << std::setw(9) << (answered ? answer.info.newText : "-")
              << ' ' << StateText(answer.info) << '\n';
     }
+    if (client.LastError() == CURLE_OPERATION_TIMEDOUT && !anyAnswered) {
+        return VerbOutcome::Failed("the update service at " + url + " did not answer in time");
+    }
     if (!anyReached) return VerbOutcome::Failed(Unreachable(url));
+    if (!anyAnswered) return VerbOutcome::Failed("the update service at " + url + " gave no usable answer");
     outcome.text = text.str();
     return outcome;
 }
@@ -140,28 +154,46 @@ CUpdateClient::Progress ProgressBar(std::ostream& err) {
     };
 }
 
-// Moves the complete installer to its name; a file of that name becomes NAME.old.
+// The first of NAME.old, NAME.old.2, NAME.old.3, ... that no file has.
+std::filesystem::path FreeKeptName(const std::filesystem::path& file) {
+    std::filesystem::path kept = file.string() + ".old";
+    std::error_code error;
+    for (int n = 2; std::filesystem::symlink_status(kept, error).type() != std::filesystem::file_type::not_found; ++n) {
+        kept = file.string() + ".old." + std::to_string(n);
+    }
+    return kept;
+}
+
+// Moves the complete installer to its name; a file of that name is kept under a free NAME.old name
+// (a second link to it, made before it is replaced, so that no file the user has is lost).
 VerbOutcome PutInPlace(const std::filesystem::path& arriving, const std::filesystem::path& file, bool replacing) {
     namespace fs = std::filesystem;
-    const fs::path kept = file.string() + ".old";
-    bool keptOld = false;
-    std::error_code moved;
+    fs::path kept;
+    std::error_code error;
     if (replacing) {
-        fs::rename(file, kept, moved);
-        keptOld = !moved;
+        // A hard link never replaces a file: a name taken since it was chosen makes it fail.
+        kept = FreeKeptName(file);
+        fs::create_hard_link(file, kept, error);
+        // A file system without hard links takes a copy, which never replaces a file either.
+        if (error) fs::copy_file(file, kept, fs::copy_options::none, error);
+        if (error) {
+            fs::remove(arriving, error);
+            return VerbOutcome::Failed("the file there could not be kept as " + kept.string() + " (" +
+                                       error.message() + "); it was left as it is");
+        }
     }
-    if (!moved) fs::rename(arriving, file, moved);
-    if (moved) {
+    fs::rename(arriving, file, error);
+    if (error) {
         std::error_code ignored;
-        if (keptOld) fs::rename(kept, file, ignored);  // back as it was
+        if (!kept.empty()) fs::remove(kept, ignored);  // the file is still the one that was there
         fs::remove(arriving, ignored);
         return VerbOutcome::Failed("the installer could not be put in place as " + file.string() + ": " +
-                                   moved.message());
+                                   error.message());
     }
     Json::Value details;
     details["file"] = file.string();
     std::string text = file.string() + "\n";
-    if (keptOld) {
+    if (!kept.empty()) {
         details["kept"] = kept.string();
         text += "the file that was there is kept as " + kept.string() + "\n";
     }
@@ -185,7 +217,7 @@ VerbOutcome Download(const std::vector<std::string>& args, const AttachedVersion
     std::error_code error;
     if (!fs::is_directory(folder, error)) return VerbOutcome::Failed(folder.string() + " is not a folder");
 
-    const std::string url = UpdateServiceUrl();
+    const std::string url = ServiceUrl();
     CUpdateClient client(url);
     const TargetAnswer answer = Query(client, *target, attachedVersion);
     const std::string name = answer.row.displayName;

@@ -1,6 +1,6 @@
 #include "shell/Languages.h"
 
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
 
 #include "common/JsonFile.h"
 #include "common/NoticeOnce.h"
@@ -72,8 +72,7 @@ bool CLanguages::ApplyLanguage(int index, int previous, ui::CPaintManagerUI* fon
     resources.SetLanguage(QString::fromStdString(entry["Language_name"].asString()));
     resources.ReloadText();
     if (const std::unique_ptr<QSettings> settings = OpenUserSettings()) {
-        settings->setValue("LANGUAGE", QString::number(entry["Language_ID"].asInt()));
-        Trace("写成功！");
+        if (StoreSetting(*settings, "LANGUAGE", QString::number(entry["Language_ID"].asInt()))) Trace("写成功！");
     }
     return true;
 }

@@ -11,7 +11,7 @@
 #include "shell/ShowMessage.h"
 #include "shell/SkinFrame.h"
 #include "shell/SkinSettings.h"
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
 #include "ui/ButtonUI.h"
 #include "ui/ComboUI.h"
 #include "ui/FileDialogs.h"
@@ -516,7 +516,7 @@ void CMainWnd::HideWindowOrMinimise() {
     const std::unique_ptr<QSettings> settings = OpenUserSettings();
     if (settings && !settings->value(kTrayToldKey, false).toBool()) {
         tray_.ShowMessage("VELNOR7", ui::CResourceManager::Instance().TextOrSelf("tray_still_running_text"));
-        settings->setValue(kTrayToldKey, true);
+        StoreSetting(*settings, kTrayToldKey, true);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "shell/Languages.h"
 #include "shell/ShowMessage.h"
 #include "shell/UpdateInfoListItemUI.h"
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
 #include "ui/ComboUI.h"
 #include "ui/ContainerUI.h"
 #include "ui/DialogBuilder.h"
@@ -34,7 +34,6 @@ namespace {
 constexpr int kRingStepMs = 50;
 constexpr int kRingStep = 5;  // percent of a turn per step
 const char* const kRowLayout = "XML/CustomControlXML/device_Update_list_item.xml";
-const char* const kUpdateUrlSetting = "UpdateUrl";
 
 QString Today() {
     const QDate today = QDate::currentDate();
@@ -122,10 +121,7 @@ void CSetWnd::StartThreads() {
     }
 
     std::string url = serviceUrl_;
-    if (url.empty()) {
-        const std::unique_ptr<QSettings> settings = OpenUserSettings();
-        url = UpdateServiceUrl(settings ? settings->value(kUpdateUrlSetting).toString().toStdString() : std::string());
-    }
+    if (url.empty()) url = UpdateServiceUrl(ConfiguredUpdateUrl());
     downloadFolder_ = DownloadFolder();
     checkClient_ = std::make_shared<CUpdateClient>(url);
     downloadClient_ = std::make_shared<CUpdateClient>(url);
@@ -145,6 +141,7 @@ void CSetWnd::StartThreads() {
 
 void CSetWnd::CheckBody(Event& stop) {
     int unreachable = 0;
+    checkClient_->SetDeadline(std::chrono::steady_clock::now() + kWholeCheckTime);
     for (size_t k = 0; k < targets_.size() && !stop.IsSet(); ++k) {
         const UpdateTargetRow& row = targets_[k];
         UpdateInfo record = checkClient_->QueryUpdate(MakeTargetKey(row), row.currentVersion, row.versionFormat != 0);

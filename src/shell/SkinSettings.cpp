@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Trace.h"
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
 #include "ui/ResourceManager.h"
 
 #include <QDir>
@@ -32,7 +32,9 @@ QString SkinSettingsFile() { return QString::fromStdString(UserDataDirectory("")
 
 bool IsUsableBackground(const QString& image) {
     if (image.isEmpty()) return false;
-    QImageReader reader(ui::CResourceManager::Instance().SkinFile(image));
+    const QString file = ui::CResourceManager::Instance().SkinFile(image);
+    if (!ui::CResourceManager::IsOpenableFile(file, "background")) return false;
+    QImageReader reader(file);
     return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
 }
 
@@ -61,11 +63,11 @@ bool SaveSkinChoice(const SkinChangedParam& param, bool isDefault) {
     if (!settings) return false;
     settings->beginGroup("SKINIMAGE");
     if (param.colour) {
-        settings->setValue("FLAGS", QString::number(kFlagColour));
-        settings->setValue("COLOR", QColor::fromRgba(param.colourValue).name(QColor::HexArgb));
+        StoreSetting(*settings, "FLAGS", QString::number(kFlagColour));
+        StoreSetting(*settings, "COLOR", QColor::fromRgba(param.colourValue).name(QColor::HexArgb));
     } else {
-        settings->setValue("FLAGS", QString::number(isDefault ? kFlagDefault : kFlagImage));
-        settings->setValue("IMAGE", param.image);
+        StoreSetting(*settings, "FLAGS", QString::number(isDefault ? kFlagDefault : kFlagImage));
+        StoreSetting(*settings, "IMAGE", param.image);
     }
     settings->endGroup();
     settings->sync();

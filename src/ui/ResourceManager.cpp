@@ -1,6 +1,7 @@
 #include "ui/ResourceManager.h"
 
 #include "common/Trace.h"
+#include "platform/files/FileRead.h"
 #include "ui/PaintManagerUI.h"
 
 #include <QApplication>
@@ -34,9 +35,17 @@ QString CResourceManager::SkinFile(const QString& relativePath) const {
     return skinPath_ + path;
 }
 
+bool CResourceManager::IsOpenableFile(const QString& path, const char* what) {
+    const FileReadResult found = InspectFile(QFile::encodeName(path).toStdString());
+    if (found.status == FileReadStatus::Ok) return true;
+    Trace("ui: %s %s %s", what, qUtf8Printable(path), found.reason.c_str());
+    return false;
+}
+
 bool CResourceManager::LoadTheme(const QString& file) {
     const QString path = SkinFile(file);
     if (path == theme_) return true;
+    if (!IsOpenableFile(path, "style sheet")) return false;
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly)) {
         Trace("ui: style sheet %s cannot be opened", qUtf8Printable(path));
@@ -51,6 +60,7 @@ bool CResourceManager::LoadTheme(const QString& file) {
 
 bool CResourceManager::LoadLanguage(const QString& file) {
     const QString path = SkinFile(file);
+    if (!IsOpenableFile(path, "language file")) return false;
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly)) {
         Trace("ui: language file %s cannot be opened", qUtf8Printable(path));
@@ -114,6 +124,10 @@ QPixmap CResourceManager::GetImage(const QString& path) {
     const auto cached = images_.constFind(path);
     if (cached != images_.cend()) return *cached;
     const QString file = SkinFile(path);
+    if (!IsOpenableFile(file, "image")) {
+        images_.insert(path, QPixmap());
+        return {};
+    }
     QImageReader reader(file);
     QImage image = reader.read();
     if (image.isNull()) {

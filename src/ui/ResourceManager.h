@@ -22,6 +22,9 @@ public:
     const QString& GetSkinPath() const { return skinPath_; }
     // A path relative to the skin folder made absolute; absolute paths stay.
     QString SkinFile(const QString& relativePath) const;
+    // Whether `path` is a regular file that may be opened: a FIFO or device node put in a skin
+    // file's place would block the opening for good. False with a trace line naming `what`.
+    static bool IsOpenableFile(const QString& path, const char* what);
 
     // Applies a style sheet of the skin to the whole application (once per file).
     bool LoadTheme(const QString& file);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -108,7 +109,9 @@ struct DownloadSink {
     long long received = 0;
     long long lastReported = -1;  // `received` of the last progress call
     int writeErrno = 0;
+    long long ceiling = kDefaultDownloadCeiling;  // what an unannounced length may reach
     bool overlong = false;
+    bool pastCeiling = false;
     const CUpdateClient::Progress* progress = nullptr;
 };
 
@@ -117,6 +120,10 @@ size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
     if (sink->total >= 0 && static_cast<long long>(bytes) > sink->total - sink->received) {
         sink->overlong = true;
+        return 0;
+    }
+    if (static_cast<long long>(bytes) > sink->ceiling - sink->received) {
+        sink->pastCeiling = true;
         return 0;
     }
     for (size_t written = 0; written < bytes;) {
@@ -137,6 +144,14 @@ size_t WriteDownload(char* data, size_t size, size_t count, void* user) {
 }
 
 std::string Errno(int error) { return std::strerror(error); }
+
+constexpr const char* kTimeUsedUp = "the time allowed for talking to the update service has run out";
+
+std::string Megabytes(long long bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
 
 }  // namespace
 
@@ -232,6 +247,12 @@ UpdateInfo CUpdateClient::QueryUpdate(const std::string& key, int32_t currentVer
     return info;
 }
 
+long long CUpdateClient::TimeAllowedMs(long long limitMs) const {
+    if (!deadline_) return limitMs;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+    return std::clamp<long long>(left.count(), 0, limitMs);
+}
+
 long CUpdateClient::Refuse(int error) {
     lastError_ = error;
     return -1;
@@ -245,9 +266,10 @@ bool CUpdateClient::Prepare(Transfer& transfer, const std::string& url) const {
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
     // Only the web: a "file:" or other URL in an answer must not reach anything else.
     if (curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) return false;
-    // Never a step down from https to http on a redirect.
+    // A redirect keeps the scheme (never a step down from https to http), and a loop of them ends.
     const bool secure = ::strncasecmp(url.c_str(), "https:", 6) == 0;
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http");
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
@@ -268,10 +290,17 @@ long CUpdateClient::SendRequest(const std::string& method, const std::string& ur
     // c_str() ends in a zero: one byte past the text may be sent, nothing further.
     if (bodyLength > body.size() + 1) return Refuse(kErrorInvalidRequest);
     if (Cancelled()) return Refuse(CURLE_ABORTED_BY_CALLBACK);
+    const long long allowedMs = TimeAllowedMs(requestSeconds_ * 1000LL);
+    if (allowedMs == 0) {
+        reply = kNoLinkServer;
+        Refuse(CURLE_OPERATION_TIMEDOUT);
+        return 0;
+    }
 
     Transfer transfer;
     if (!Prepare(transfer, url)) return Refuse(CURLE_FAILED_INIT);
     CURL* handle = transfer.handle.get();
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(allowedMs));
     const std::string contentLength = "Content-Length: " + std::to_string(bodyLength);
     // "Expect:" keeps libcurl from adding a header of its own before a large body.
     for (const char* header : {contentLength.c_str(), "Content-Type: application/x-www-form-urlencoded",
@@ -322,6 +351,12 @@ bool CUpdateClient::AnnouncedLength(const std::string& url, long long& length, s
         return false;
     }
     CURL* handle = transfer.handle.get();
+    const long long allowedMs = TimeAllowedMs(requestSeconds_ * 1000LL);
+    if (allowedMs == 0) {
+        failure = kTimeUsedUp;
+        return false;
+    }
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(allowedMs));
     curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     const CURLcode code = curl_easy_perform(handle);
@@ -357,6 +392,25 @@ DownloadResult CUpdateClient::Download(const std::string& url, const std::string
 
     std::string failure;
     if (!AnnouncedLength(url, sink.total, failure)) return fail(failure);
+    sink.ceiling = downloadCeiling_;
+    if (sink.total > downloadCeiling_) {
+        return fail("the server announces " + Megabytes(sink.total) + ", more than an installer may be (" +
+                    Megabytes(downloadCeiling_) + ")");
+    }
+    if (sink.total > 0) {
+        const std::filesystem::path folder = std::filesystem::absolute(localFile).parent_path();
+        std::error_code error;
+        const std::filesystem::space_info space = std::filesystem::space(folder, error);
+        if (!error && static_cast<long long>(std::min<uintmax_t>(space.available, INT64_MAX)) < sink.total) {
+            return fail("there is not enough free space in " + folder.string() + ": the installer needs " +
+                        Megabytes(sink.total) + ", " + Megabytes(static_cast<long long>(space.available)) + " are free");
+        }
+    }
+    const long long expectedBytes = sink.total >= 0 ? sink.total : downloadCeiling_;
+    // At the minimum rate all the way, and no longer than a day whatever the ceiling.
+    const long long seconds = std::min<long long>(stallSeconds_ + expectedBytes / std::max(minimumRate_, 1L), 86400);
+    const long long allowedMs = TimeAllowedMs(seconds * 1000);
+    if (allowedMs == 0) return fail(kTimeUsedUp);
     sink.fd = ::open(partFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (sink.fd < 0) return fail("cannot create " + partFile + ": " + Errno(errno));
     partCreated = true;
@@ -369,6 +423,9 @@ DownloadResult CUpdateClient::Download(const std::string& url, const std::string
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteDownload);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
+    // A trickle that would keep the download alive for ever is as good as no answer.
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, minimumRate_);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(allowedMs));
     const CURLcode code = curl_easy_perform(handle);
     lastError_ = code;
 
@@ -378,6 +435,10 @@ DownloadResult CUpdateClient::Download(const std::string& url, const std::string
     if (sink.writeErrno != 0) return cannotWrite(sink.writeErrno);
     if (sink.overlong) {
         return fail("the server sent more than the " + std::to_string(sink.total) + " bytes it announced");
+    }
+    if (sink.pastCeiling) {
+        return fail("the server sent more than " + Megabytes(sink.ceiling) +
+                    " without announcing a length; an installer is not that large");
     }
     if (code == CURLE_PARTIAL_FILE) {
         curl_off_t expected = sink.total;
@@ -404,6 +465,14 @@ void CUpdateClient::Cancel() { cancelled_ = true; }
 bool CUpdateClient::Cancelled() const { return cancelled_; }
 
 void CUpdateClient::SetStallSeconds(long seconds) { stallSeconds_ = seconds; }
+
+void CUpdateClient::SetMinimumRate(long bytesPerSecond) { minimumRate_ = bytesPerSecond; }
+
+void CUpdateClient::SetRequestSeconds(long seconds) { requestSeconds_ = seconds; }
+
+void CUpdateClient::SetDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+
+void CUpdateClient::SetDownloadCeiling(long long bytes) { downloadCeiling_ = bytes; }
 
 void CUpdateClient::SetCertificateFile(std::string path) { certificateFile_ = std::move(path); }
 

@@ -9,6 +9,7 @@
 #include "core/DeviceCatalogue.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,12 @@ inline constexpr int kUpdateNoAnswer = 0, kUpdateNewer = 1, kUpdateCurrent = 7;
 inline constexpr const char* kNoLinkServer = "NO_LINK_SERVER";
 // The service answers in a few hundred bytes: a longer reply is refused whole.
 inline constexpr size_t kMaxReplyBytes = 102400;
+// A check of every target ends within this time, however slowly the service answers.
+inline constexpr std::chrono::seconds kWholeCheckTime{90};
+// At most this many redirects are followed, each to the scheme the request began with.
+inline constexpr long kMaxRedirects = 5;
+// An installer of unknown length is cut off past this size; one announced larger is refused.
+inline constexpr long long kDefaultDownloadCeiling = 256LL << 20;
 // LastError of a request refused before anything was tried: no URL, or a method other than GET and POST
 // (or a body length past the body).
 inline constexpr int kErrorNoUrl = 3, kErrorInvalidRequest = 87;
@@ -80,14 +87,27 @@ public:
     // with progress(0, received).
     using Progress = std::function<void(double total, double received)>;
     // Downloads `url` to `localFile` (whose folder must exist) through localFile + ".part", which
-    // replaces localFile only once complete and is removed on any failure.
+    // replaces localFile only once complete and is removed on any failure. An announced length
+    // past the ceiling or past the folder's free space is refused before anything is written; a
+    // download without a length fails once it grows past the ceiling.
     DownloadResult Download(const std::string& url, const std::string& localFile, const Progress& progress);
 
     void Cancel();
     bool Cancelled() const;
 
-    // A transfer that moves less than a byte a second for this many seconds fails (30 by default).
+    // A query that moves less than a byte a second, and a download that moves less than the minimum
+    // rate, for this many seconds fails (30 by default).
     void SetStallSeconds(long seconds);
+    // A download slower than this many bytes a second over the stall time fails (1024 by default);
+    // its whole time is bounded by the stall time plus its length at this rate.
+    void SetMinimumRate(long bytesPerSecond);
+    // A request to the service ends after this many seconds, answered or not (30 by default).
+    void SetRequestSeconds(long seconds);
+    // Every transfer of this client ends by this time: the bound of a whole check. A transfer asked
+    // for later is refused as timed out without being sent.
+    void SetDeadline(std::chrono::steady_clock::time_point deadline);
+    // The size a download may reach (kDefaultDownloadCeiling by default).
+    void SetDownloadCeiling(long long bytes);
     // Trusts the certificates of this PEM file instead of the system's (an own certificate authority).
     void SetCertificateFile(std::string path);
 
@@ -96,6 +116,8 @@ private:
     // Sets up the transfer's handle for `url` with what every transfer shares; false when libcurl has no
     // handle to give.
     bool Prepare(Transfer& transfer, const std::string& url) const;
+    // The milliseconds a transfer of at most `limitMs` may take before the deadline; 0 when it has passed.
+    long long TimeAllowedMs(long long limitMs) const;
     long Refuse(int error);
     // The length a HEAD request announces, -1 when it announces none; false (with the reason) when
     // the request failed.
@@ -105,6 +127,10 @@ private:
 
     std::string baseUrl_;
     long stallSeconds_ = 30;
+    long minimumRate_ = 1024;
+    long requestSeconds_ = 30;
+    long long downloadCeiling_ = kDefaultDownloadCeiling;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::string certificateFile_;
     std::atomic<int> lastError_{0};
     std::atomic<bool> cancelled_{false};

@@ -8,7 +8,8 @@
 #include "shell/ShowMessage.h"
 #include "shell/SkinObserver.h"
 #include "shell/SkinSettings.h"
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
+#include "support/SpecialFiles.h"
 #include "ui/ComboUI.h"
 #include "ui/FileDialogs.h"
 
@@ -257,7 +258,45 @@ TEST(SkinObserverTest, ReceiversHearInTheOrderTheyCameAndNotAfterLeaving) {
     EXPECT_EQ(second.received, (std::vector<QRgb>{7, 9}));
 }
 
+TEST_F(SkinTest, AFifoNamedAsTheBackgroundIsRefusedWithoutBlockingTheStart) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath("pipe.png");
+    ASSERT_TRUE(testing::MakeFifo(fifo.toStdString()));
+    {
+        QSettings settings(SkinSettingsFile(), QSettings::IniFormat);
+        settings.setValue("SKINIMAGE/FLAGS", "1");
+        settings.setValue("SKINIMAGE/IMAGE", fifo);
+    }
+    TraceCapture trace;
+    Open();  // would never return if the pipe were opened
+    EXPECT_EQ(Root()->GetBkImage(), kDefaultBackground);
+    EXPECT_FALSE(IsUsableBackground(fifo));
+}
+
 class LanguageTest : public MainWindowTest {};
+
+TEST_F(LanguageTest, TheSettingsFileIsWrittenOnlyWhenAValueChangesAndACopyIsKeptFirst) {
+    const QString file = OpenUserSettings()->fileName();
+    ASSERT_TRUE(CLanguages::ApplyLanguage(0));
+    // A line QSettings cannot read, and a start that chooses the same language again.
+    {
+        QFile settings(file);
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("this line is no setting\n");
+    }
+    const auto bytes = [](const QString& path) {
+        QFile read(path);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(file);
+    ASSERT_TRUE(CLanguages::ApplyLanguage(0));
+    EXPECT_EQ(bytes(file), before) << "nothing changed, nothing written";
+
+    ASSERT_TRUE(CLanguages::ApplyLanguage(1));
+    EXPECT_EQ(OpenUserSettings()->value("LANGUAGE").toString(), "2052");
+    EXPECT_EQ(bytes(file + ".bak"), before);
+    ASSERT_TRUE(CLanguages::ApplyLanguage(0));
+}
 
 TEST_F(LanguageTest, TheRememberedLanguageIsFoundByItsIdentifierAndAnUnknownOneFallsBackToTheFirst) {
     {

@@ -206,5 +206,38 @@ TEST_F(UpdateCommandsTest, DownloadWithNothingNewerOrAWrongCallDownloadsNothing)
     }
 }
 
+TEST_F(UpdateCommandsTest, ACheckThatNoTargetAnsweredUsablyFails) {
+    for (const char* key : {"NULL", "ZELVA_1_ZK7_ZK7_1", "ZELVA_0_ALL_ZM7,ZK7,ZP7,ZH7_1"}) Answer(key, "<html>busy</html>");
+    const Run run = Cli({"--simulate", "update", "check"});
+    EXPECT_EQ(run.status, kExitFailed);
+    EXPECT_EQ(run.err, "velnor7ctl: the update service at " + server_.Url() + " gave no usable answer\n");
+}
+
+TEST_F(UpdateCommandsTest, TheServiceOfTheUsersSettingsIsAskedAsTheWindowAsksIt) {
+    ::unsetenv("VELNOR7_UPDATE_URL");
+    const std::filesystem::path config = folder_ / "config";
+    std::filesystem::create_directories(config / "VELNOR7");
+    std::ofstream(config / "VELNOR7" / "VELNOR7.conf") << "[General]\nUpdateUrl=" << server_.Url() << "\n";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    OfferKeyboardFirmware("ZK7_103.bin");
+    const Run run = Cli({"--simulate", "update", "check"});
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(Bodies().size(), 4u);
+}
+
+TEST_F(UpdateCommandsTest, AnOldCopyTheUserHasIsNeverReplaced) {
+    OfferKeyboardFirmware("ZK7_103.bin");
+    const std::filesystem::path file = folder_ / "ZK7_103.bin";
+    std::ofstream(file) << "the one there";
+    std::ofstream(file.string() + ".old") << "the user's own old file";
+    const Run run = Cli({"--simulate", "update", "download", "ZK7", folder_.string()});
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.out, file.string() + "\nthe file that was there is kept as " + file.string() + ".old.2\n");
+    EXPECT_EQ(FileText(file), "installer ZK7_103.bin");
+    EXPECT_EQ(FileText(file.string() + ".old"), "the user's own old file");
+    EXPECT_EQ(FileText(file.string() + ".old.2"), "the one there");
+}
+
 }  // namespace
 }  // namespace velnor7

@@ -1,9 +1,12 @@
-// The user's settings file of the desktop program (language, what it has told the user).
+// The user's settings file of the programs (language, what the window has told the user, the
+// update service to ask).
 #pragma once
 
 #include <QSettings>
+#include <QVariant>
 
 #include <memory>
+#include <string>
 
 namespace velnor7 {
 
@@ -14,5 +17,10 @@ namespace velnor7 {
 std::unique_ptr<QSettings> OpenUserSettings();
 // Any INI file of the program, with the same guard; `problem` gets the reason when it is null.
 std::unique_ptr<QSettings> OpenIniFile(const QString& file, std::string& problem);
+// Sets `key` only when its value changes: the file is rewritten only then, and first copied to
+// FILE.bak, since QSettings drops the lines it cannot read when it writes. True when it changed.
+bool StoreSetting(QSettings& settings, const QString& key, const QVariant& value);
+// "UpdateUrl" of the user's settings; empty when not set.
+std::string ConfiguredUpdateUrl();
 
 }  // namespace velnor7

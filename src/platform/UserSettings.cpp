@@ -1,9 +1,10 @@
-#include "shell/UserSettings.h"
+#include "platform/UserSettings.h"
 
 #include "common/NoticeOnce.h"
 #include "platform/files/FileRead.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velnor7 {
@@ -28,6 +29,23 @@ std::unique_ptr<QSettings> OpenUserSettings() {
                        "chosen in the window is remembered.");
     }
     return settings;
+}
+
+bool StoreSetting(QSettings& settings, const QString& key, const QVariant& value) {
+    if (settings.contains(key) && settings.value(key).toString() == value.toString()) return false;
+    const QString file = settings.fileName();
+    if (QFileInfo(file).isFile()) {
+        const QString copy = file + ".bak";
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy)) UserNoticeOnce("No copy of " + file.toStdString() + " could be kept before it changed.");
+    }
+    settings.setValue(key, value);
+    return true;
+}
+
+std::string ConfiguredUpdateUrl() {
+    const std::unique_ptr<QSettings> settings = OpenUserSettings();
+    return settings ? settings->value("UpdateUrl").toString().toStdString() : std::string();
 }
 
 }  // namespace velnor7
