@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/KeyboardCommands.h"
+#include "cli/KeyboardSession.h"
 #include "cli/MacroCommands.h"
 #include "cli/ProfileCommands.h"
 #include "cli/SettingsCommands.h"
@@ -12,12 +13,14 @@
 #include "core/DeviceInformation.h"
 #include "core/DeviceResult.h"
 #include "core/HidDevice.h"
+#include "keyboard/MacroDeletion.h"
 
 #include <json/value.h>
 
 #include <array>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -106,6 +109,11 @@ int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err) 
         out << (topic.empty() ? CliUsage() : CommandUsage(topic));
         if (topic == "light") out << '\n' << LightModeHelp();
         return kExitOk;
+    }
+    // A change of the keyboard's files that an earlier run did not live to finish is finished first.
+    static const std::set<std::string> kKeyboardFileCommands = {"light", "keymap", "macros", "profile", "settings"};
+    if (kKeyboardFileCommands.count(options.command) != 0) {
+        FinishInterruptedMacroDeletion(KeyboardSession::Folder(), KeyboardSession::DefaultProfile());
     }
     int status = kExitOk;
     if (options.command == "list") status = RunList(options, out, err);

@@ -2,6 +2,7 @@
 
 #include "cli/Commands.h"
 #include "common/Paths.h"
+#include "common/UserNotice.h"
 #include "profiles/ProfileList.h"
 
 namespace velnor7 {
@@ -13,19 +14,33 @@ std::string KeyboardSession::Folder() { return UserDataDirectory("keyboard"); }
 std::string KeyboardSession::DefaultProfile() { return DefaultDataDirectory() + "keyboard.Json"; }
 
 std::optional<std::string> KeyboardSession::Open() {
+    if (auto failure = OpenKeyboard()) return failure;
+    if (auto failure = LoadProfile()) return failure;
+    // A keyboard an earlier write left behind its profile takes all of it before anything else.
+    if (const std::optional<std::string> behind = configurator_->OutOfStep()) {
+        if (auto failure = WriteWholeProfile()) return "the keyboard differs from its profile and could not be written again: " + *failure;
+        UserNotice("the keyboard differed from its profile (" + *behind + "); it has been written again");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyboardSession::OpenKeyboard() {
+    inUse_ = false;
     const std::optional<std::string> path = FindKeyboardCommandPath();
     if (!path) return "no keyboard found";
-    {
-        std::lock_guard lock(channel_.TransportLock());
-        // As its one owner: a keyboard another program drives (the window, say) is left alone.
-        if (channel_.Transport().Open(*path, true, true, true, true) != 1) {
-            const CHidDevice& transport = channel_.Transport();
-            if (transport.OpenError() == HidOpenError::InUse)
-                return "the keyboard is " + transport.OpenFailure() + "; nothing was done";
-            return *path + ": cannot open the keyboard: " + transport.OpenFailure();
-        }
-        channel_.SetOpen(true);
+    std::lock_guard lock(channel_.TransportLock());
+    // As its one owner: a keyboard another program drives (the window, say) is left alone.
+    if (channel_.Transport().Open(*path, true, true, true, true) != 1) {
+        const CHidDevice& transport = channel_.Transport();
+        inUse_ = transport.OpenError() == HidOpenError::InUse;
+        if (inUse_) return "the keyboard is " + transport.OpenFailure() + "; nothing was done";
+        return *path + ": cannot open the keyboard: " + transport.OpenFailure();
     }
+    channel_.SetOpen(true);
+    return std::nullopt;
+}
+
+std::optional<std::string> KeyboardSession::LoadProfile() {
     profile_.SetDefaultPath(DefaultProfile());
     // What is wrong with the files has been said above; without a profile nothing is done.
     if (!profile_.SetProfileFile(Folder(), CProfileList(Folder(), DefaultProfile()).CurrentUuid())) {
@@ -42,11 +57,9 @@ std::optional<std::string> KeyboardSession::SaveProfile() {
 }
 
 std::optional<std::string> KeyboardSession::WriteWholeProfile() {
-    if (const DeviceResult written = configurator_->WriteLightRecord(); !written.Ok()) return written.reason;
-    if (const MacroWrite macros = configurator_->WriteMacros(); !macros.result.Ok()) return macros.result.reason;
-    if (const DeviceResult readOut = configurator_->ReadOut(); !readOut.Ok()) return readOut.reason;
-    if (const DeviceResult keyMap = configurator_->WriteKeyMap(); !keyMap.Ok()) return keyMap.reason;
-    return std::nullopt;
+    const WholeProfileWrite whole = configurator_->WriteWholeProfile();
+    if (whole.result.Ok()) return std::nullopt;
+    return whole.Summary();
 }
 
 }  // namespace velnor7

@@ -4,12 +4,13 @@
 #include "cli/VerbOutcome.h"
 #include "common/Paths.h"
 #include "keyboard/KeyCodeTable.h"
-#include "keyboard/MacroAssignments.h"
+#include "keyboard/MacroDeletion.h"
 #include "macros/MacroLibrary.h"
 #include "profiles/ProfileList.h"
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -33,6 +34,7 @@ std::string StatusText(MacroStatus status) {
     case MacroStatus::UnsafeGuid: return "the macro's identifier could name a file outside the macro folder";
     case MacroStatus::NoMacroFile: return "the macro was never saved";
     case MacroStatus::ReadFailed: return "the file cannot be read";
+    case MacroStatus::NotAMacro: return "the file is not a macro file";
     case MacroStatus::WriteFailed: return "a file could not be written";
     case MacroStatus::ListUnusable: return "the macro list file cannot be used; it was left as it is";
     }
@@ -116,67 +118,83 @@ VerbOutcome Show(const MacroLibrary& library, const std::string& name) {
     return VerbOutcome::Done(text.str(), details);
 }
 
+// A name that a list line can show: not empty, no line breaks or other control characters.
+bool IsListableName(const std::string& name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 VerbOutcome Add(MacroLibrary& library, const std::string& name) {
-    if (Named(library, name)) return VerbOutcome::Failed("another macro is named '" + name + "'");
-    const AddedMacro added = library.AddMacro();
+    if (!IsListableName(name)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
+    const AddedMacro added = library.AddMacro(name);
+    if (added.status == MacroStatus::NameInUse) return VerbOutcome::Failed("another macro is named '" + name + "'");
     if (added.status != MacroStatus::Ok) return VerbOutcome::Failed("no macro was added: " + StatusText(added.status));
-    if (const MacroStatus renamed = library.RenameMacro(added.index, name); renamed != MacroStatus::Ok) {
-        return VerbOutcome::Failed("the macro was added as " + added.name + " but not named: " + StatusText(renamed));
-    }
-    // A file from the start, so that it can be shown and exported before it has events.
-    if (const MacroStatus saved = library.SaveMacroEvents(added.index, {}); saved != MacroStatus::Ok) {
-        return VerbOutcome::Failed("the macro " + name + " was added but its file not written: " + StatusText(saved));
-    }
     return VerbOutcome::Done("macro " + std::to_string(added.index) + " added: " + name + "\n");
 }
 
 VerbOutcome Rename(MacroLibrary& library, const std::string& from, const std::string& to) {
     const std::optional<size_t> index = Named(library, from);
     if (!index) return VerbOutcome::Failed("there is no macro named '" + from + "'");
+    if (!IsListableName(to)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
     const MacroStatus renamed = library.RenameMacro(*index, to);
     if (renamed != MacroStatus::Ok) return VerbOutcome::Failed("not renamed: " + StatusText(renamed));
     return VerbOutcome::Done("macro " + std::to_string(*index) + " renamed to " + to + "\n");
 }
 
-// The keys of the current profile follow the list; an attached keyboard takes both.
+// "2 key(s) of "Gaming", 1 of "Office"".
+std::string KeysOfProfiles(const std::vector<ProfileMacroKeys>& playing) {
+    std::string text;
+    for (const ProfileMacroKeys& profile : playing) {
+        text += text.empty() ? std::to_string(profile.keys) + " key(s) of \"" : ", " + std::to_string(profile.keys) + " of \"";
+        text += profile.profile.name + "\"";
+    }
+    return text;
+}
+
+// The keys of every profile follow the list; an attached keyboard takes the current profile's.
 VerbOutcome Delete(MacroLibrary& library, const std::string& name, bool force) {
     const std::optional<size_t> index = Named(library, name);
     if (!index) return VerbOutcome::Failed("there is no macro named '" + name + "'");
+    const int macro = static_cast<int>(*index);
     const std::string own = library.Macros()[*index].name;
     const std::string folder = KeyboardSession::Folder();
-    CKeyboardProfiledata profile;
-    profile.SetDefaultPath(KeyboardSession::DefaultProfile());
-    if (!profile.SetProfileFile(folder, CProfileList(folder, KeyboardSession::DefaultProfile()).CurrentUuid())) {
-        return VerbOutcome::Failed("the keyboard's profile list cannot be used; nothing was deleted");
-    }
-    profile.Load(profile.GetPath());
-    std::vector<KeyListEntry> keys = profile.ReadKeyList();
-    const std::vector<size_t> playing = KeysPlayingMacro(keys, static_cast<int>(*index));
+    const std::string defaultProfile = KeyboardSession::DefaultProfile();
+    const std::vector<ProfileMacroKeys> playing = ProfilesPlayingMacro(folder, defaultProfile, macro);
     if (!playing.empty() && !force) {
-        return VerbOutcome::Failed(std::to_string(playing.size()) + " key(s) of the current profile play '" + own +
+        return VerbOutcome::Failed(KeysOfProfiles(playing) + " play '" + own +
                                    "'; --force deletes it and gives them their default function");
     }
-    const bool changed = ForgetDeletedMacro(keys, static_cast<int>(*index));
-    const MacroStatus deleted = library.DeleteMacro(*index);
-    if (deleted != MacroStatus::Ok) return VerbOutcome::Failed("not deleted: " + StatusText(deleted));
-    std::string text = "macro '" + own + "' deleted\n";
-    if (!changed) return VerbOutcome::Done(text);
-    profile.WriteKeyList(keys);
-    if (profile.Save() != 0) {
-        return VerbOutcome::Failed("the macro was deleted, but the profile " + profile.GetPath() +
-                                   " could not be saved: its keys still name the old macro numbers");
-    }
-    text += "the profile's keys follow the macro list\n";
+    // The keyboard's macro numbers move with the list: one that another program drives is left
+    // alone, and so is every file.
     KeyboardSession keyboard;
-    if (const auto failure = keyboard.Open()) {
-        return VerbOutcome::Done(text + "the keyboard was not written (" + *failure + "); the next write or switch sends it\n");
+    const std::optional<std::string> unavailable = keyboard.OpenKeyboard();
+    if (keyboard.InUse()) return VerbOutcome::Failed(*unavailable);
+
+    const MacroDeletion deleted = DeleteMacroWithItsKeys(library, *index, defaultProfile);
+    if (deleted.status != MacroStatus::Ok) return VerbOutcome::Failed("not deleted: " + StatusText(deleted.status));
+    std::string text = "macro '" + own + "' deleted\n";
+    for (const std::string& profile : deleted.changed) text += "the keys of profile \"" + profile + "\" follow the macro list\n";
+    if (!deleted.failures.empty()) {
+        std::string failures;
+        for (const std::string& failure : deleted.failures) failures += (failures.empty() ? "" : "; ") + failure;
+        return VerbOutcome::Failed(text + failures + ": its keys still name the old macro numbers");
     }
-    if (const auto failure = keyboard.WriteWholeProfile()) return VerbOutcome::Failed(*failure);
+    if (deleted.changed.empty()) return VerbOutcome::Done(text);
+    if (unavailable) return VerbOutcome::Done(text + "the keyboard was not written (" + *unavailable + "); the next write or switch sends it\n");
+    if (const auto failure = keyboard.LoadProfile()) return VerbOutcome::Failed(text + "the keyboard was not written: " + *failure);
+    if (const auto failure = keyboard.WriteWholeProfile()) {
+        return VerbOutcome::Failed(text + "the keyboard was not written whole (" + *failure +
+                                   "); it is written again the next time it is used");
+    }
     return VerbOutcome::Done(text + "macros and key map written to the keyboard\n");
 }
 
 VerbOutcome Import(MacroLibrary& library, const std::string& file) {
     const AddedMacro added = library.ImportMacro(file);
+    if (added.status == MacroStatus::NotAMacro) {
+        return VerbOutcome::Failed(file + ": " + added.problem + "; nothing was imported");
+    }
     if (added.status != MacroStatus::Ok) return VerbOutcome::Failed(file + ": " + StatusText(added.status));
     return VerbOutcome::Done("macro " + std::to_string(added.index) + " imported: " + added.name + "\n");
 }

@@ -56,16 +56,25 @@ VerbOutcome List(CProfileManager& manager) {
     return outcome;
 }
 
-// What the keyboard is sent after its profile changed: everything, as the window's switch
-// does. Without a keyboard only the files change.
-VerbOutcome Rewritten(const ProfileResult& changed, const std::string& done) {
+// The keyboard for a verb that ends in writing it, opened before any file changes: a keyboard
+// another program drives leaves everything as it was. Without a keyboard only the files change.
+struct KeyboardToWrite {
+    KeyboardSession session;
+    std::optional<std::string> unavailable;  // why the keyboard cannot be written
+
+    KeyboardToWrite() : unavailable(session.OpenKeyboard()) {}
+    bool HeldByAnother() const { return session.InUse(); }
+};
+
+// What the keyboard is sent after its profile changed: everything, as the window's switch does.
+VerbOutcome Rewritten(KeyboardToWrite& keyboard, const ProfileResult& changed, const std::string& done) {
     Json::Value details = ProfileJson(changed.profile, changed.index, true);
-    KeyboardSession keyboard;
-    if (const auto failure = keyboard.Open()) {
-        return VerbOutcome::Failed(done + "; the keyboard was not written: " + *failure);
-    }
-    if (const auto failure = keyboard.WriteWholeProfile()) {
-        return VerbOutcome::Failed(done + "; the keyboard was not written: " + *failure);
+    std::optional<std::string> failure = keyboard.unavailable;
+    if (!failure) failure = keyboard.session.LoadProfile();
+    if (failure) return VerbOutcome::Failed(done + "; the keyboard was not written: " + *failure);
+    if (failure = keyboard.session.WriteWholeProfile(); failure) {
+        return VerbOutcome::Failed(done + "; the keyboard was not written whole (" + *failure +
+                                   "); it is written again the next time it is used");
     }
     details["keyboardWritten"] = true;
     return VerbOutcome::Done(done + "; the keyboard was written\n", details);
@@ -89,17 +98,24 @@ VerbOutcome Profile(const std::vector<std::string>& args) {
         const std::optional<size_t> index = ProfileNamed(manager, args[1]);
         if (!index) return VerbOutcome::BadArguments("no profile is named or numbered " + args[1]);
         if (verb == "select") {
+            KeyboardToWrite keyboard;
+            if (keyboard.HeldByAnother()) return VerbOutcome::Failed(*keyboard.unavailable);
             const ProfileResult chosen = manager.Select(*index);
             if (!chosen.Ok()) return VerbOutcome::Failed(chosen.reason);
-            return Rewritten(chosen, "profile \"" + chosen.profile.name + "\" selected");
+            return Rewritten(keyboard, chosen, "profile \"" + chosen.profile.name + "\" selected");
         }
         const std::string name = manager.Profiles()[*index].name;
+        if (*index != selected) {
+            const ProfileResult deleted = manager.Delete(*index);
+            if (!deleted.Ok()) return VerbOutcome::Failed(deleted.reason);
+            return VerbOutcome::Done("profile \"" + name + "\" deleted\n", ProfileJson(deleted.profile, deleted.index, true));
+        }
+        // The keyboard has the deleted profile: it takes the one selected next.
+        KeyboardToWrite keyboard;
+        if (keyboard.HeldByAnother()) return VerbOutcome::Failed(*keyboard.unavailable);
         const ProfileResult deleted = manager.Delete(*index);
         if (!deleted.Ok()) return VerbOutcome::Failed(deleted.reason);
-        const std::string done = "profile \"" + name + "\" deleted";
-        // The keyboard had the deleted profile: it takes the one selected now.
-        if (*index == selected) return Rewritten(deleted, done + ", \"" + deleted.profile.name + "\" selected");
-        return VerbOutcome::Done(done + "\n", ProfileJson(deleted.profile, deleted.index, true));
+        return Rewritten(keyboard, deleted, "profile \"" + name + "\" deleted, \"" + deleted.profile.name + "\" selected");
     }
     if (args.size() == 1) {
         if (verb == "add") {
@@ -111,9 +127,11 @@ VerbOutcome Profile(const std::vector<std::string>& args) {
             return Changed(copied, "profile \"" + copied.profile.name + "\" added");
         }
         if (verb == "reset") {
+            KeyboardToWrite keyboard;
+            if (keyboard.HeldByAnother()) return VerbOutcome::Failed(*keyboard.unavailable);
             const ProfileResult reset = manager.Reset(selected);
             if (!reset.Ok()) return VerbOutcome::Failed(reset.reason);
-            return Rewritten(reset, "profile \"" + reset.profile.name + "\" reset to the defaults (the old file is kept beside it)");
+            return Rewritten(keyboard, reset, "profile \"" + reset.profile.name + "\" reset to the defaults (the old file is kept beside it)");
         }
     }
     if (oneArgument) {

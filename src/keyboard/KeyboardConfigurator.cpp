@@ -15,21 +15,98 @@ DeviceResult Explained(DeviceResult result, const std::string& what) {
     return result;
 }
 
+// What a write did not do, said two ways: when nothing of it arrived, and when part of it did.
+struct WriteWhat {
+    const char* notWritten;
+    const char* inPart;
+};
+constexpr WriteWhat kLightRecordWrite{"The keyboard's light record was not written",
+                                      "The keyboard's light record was written only in part"};
+constexpr WriteWhat kKeyMapWrite{"The keyboard's key map was not written", "The keyboard's key map was written only in part"};
+constexpr WriteWhat kMacroWrite{"The macros were not written to the keyboard",
+                                "The macros were written to the keyboard only in part"};
+constexpr WriteWhat kColourWrite{"The keyboard's key colours were not written",
+                                 "The keyboard's key colours were written only in part"};
+
 // As Explained, and says how much of the write the keyboard had taken.
-DeviceResult ExplainedWrite(DeviceResult result, const std::string& what) {
-    result = Explained(std::move(result), what);
-    if (const std::string partial = PartialWriteNote(result); !result.Ok() && !partial.empty()) {
-        result.reason += "; " + partial;
+DeviceResult ExplainedWrite(DeviceResult result, const WriteWhat& what) {
+    if (result.Ok()) return result;
+    const std::string partial = PartialWriteNote(result);
+    if (partial.empty()) return Explained(std::move(result), what.notWritten);
+    return Explained(std::move(result), std::string(what.inPart) + " (" + partial + ")");
+}
+
+// Failures that leave the keyboard behind its profile; the others sent nothing and would fail
+// again the same way (too many macros, a bank that does not exist).
+bool LeavesKeyboardBehind(DeviceError error) {
+    return error != DeviceError::None && error != DeviceError::BadArgument && error != DeviceError::DoesNotFit &&
+           error != DeviceError::Unsupported && error != DeviceError::ProfileNotSaved;
+}
+
+std::string JoinedWithAnd(const std::vector<std::string>& parts) {
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
     }
-    return result;
+    return text;
 }
 
 }  // namespace
 
 CKeyboardConfigurator::CKeyboardConfigurator(CDeviceCommandChannel& channel, CKeyboardProfiledata& profile,
                                              std::filesystem::path dataFolder)
-    : channel_(channel), profile_(profile), dataFolder_(std::move(dataFolder)), keyColours_(kKeyCount) {
+    : channel_(channel), profile_(profile), dataFolder_(std::move(dataFolder)), keyColours_(kKeyCount), sync_(dataFolder_) {
     Forget();
+}
+
+void CKeyboardConfigurator::SetDataFolder(std::filesystem::path folder) {
+    dataFolder_ = std::move(folder);
+    sync_.SetFolder(dataFolder_);
+}
+
+DeviceResult CKeyboardConfigurator::Tracked(DeviceResult result) {
+    if (LeavesKeyboardBehind(result.error)) sync_.Mark(result.reason);
+    return result;
+}
+
+std::string WholeProfileWrite::Summary() const {
+    if (result.Ok()) return "the whole profile was written to the keyboard";
+    const auto were = [](const std::vector<std::string>& parts) { return parts.size() == 1 ? " was" : " were"; };
+    if (written.empty()) return JoinedWithAnd(notWritten) + were(notWritten) + " not written: " + result.reason;
+    return JoinedWithAnd(written) + were(written) + " written; " + JoinedWithAnd(notWritten) + were(notWritten) +
+           " not: " + result.reason;
+}
+
+WholeProfileWrite CKeyboardConfigurator::WriteWholeProfile() {
+    WholeProfileWrite whole;
+    std::vector<std::pair<const char*, std::function<DeviceResult()>>> parts = {
+        {"the light record", [this] { return WriteLightRecord(); }},
+        {"the key map",
+         [this] {
+             if (!readOut_) {
+                 if (const DeviceResult read = ReadOut(); !read.Ok()) return Tracked(read);
+             }
+             return WriteKeyMap();
+         }},
+    };
+    // The macros before the key map that plays them.
+    if (!ReadAllMacroEvents(dataFolder_).empty()) parts.insert(parts.begin() + 1, {"the macros", [this] { return WriteMacros().result; }});
+    if (profile_.ReadLightInfo().selectItem == kCustomLightMode) {
+        parts.push_back({"the key colours", [this] { return WriteCustomColours(); }});
+    }
+    for (const auto& [name, write] : parts) {
+        if (!whole.result.Ok()) {
+            whole.notWritten.push_back(name);
+            continue;
+        }
+        whole.result = write();
+        (whole.result.Ok() ? whole.written : whole.notWritten).push_back(name);
+    }
+    // Even a part that sent nothing (macros that do not fit) leaves the keyboard behind its profile.
+    if (whole.result.Ok()) sync_.Clear();
+    else sync_.Mark(whole.Summary());
+    return whole;
 }
 
 DeviceResult CKeyboardConfigurator::Step(int code, std::string_view operation, const TransferProgress* progress) const {
@@ -135,8 +212,8 @@ DeviceResult CKeyboardConfigurator::RefreshDeviceInfo() {
 }
 
 DeviceResult CKeyboardConfigurator::WriteLightRecord(int profile, uint8_t value) {
-    const std::string what = "The keyboard's light record was not written";
-    if (!channel_.IsOpen()) return DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached");
+    const std::string what = kLightRecordWrite.notWritten;
+    if (!channel_.IsOpen()) return Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));
     const LightRecord record = BuildLightRecord(profile_.ReadLightInfo(), profile_.ReadSystemStages(), value);
     const DeviceResult result = InConfiguration([&] {
         TransferProgress progress;
@@ -144,7 +221,7 @@ DeviceResult CKeyboardConfigurator::WriteLightRecord(int profile, uint8_t value)
                                              static_cast<uint16_t>(profile * kLightRecordStride), &progress),
                     "WriteParameters", &progress);
     });
-    return ExplainedWrite(result, what);
+    return Tracked(ExplainedWrite(result, kLightRecordWrite));
 }
 
 LightRecordRead CKeyboardConfigurator::ReadLightRecord() {
@@ -188,50 +265,50 @@ LightRecordRead CKeyboardConfigurator::ReadLightRecord() {
 
 DeviceResult CKeyboardConfigurator::WriteLedSwitch(bool off) {
     const std::string what = off ? "The keyboard's lighting was not switched off" : "The keyboard's lighting was not switched on";
-    if (!channel_.IsOpen()) return DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached");
+    if (!channel_.IsOpen()) return Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));
     const uint8_t value = off ? 1 : 0;
     TransferProgress progress;
-    return ExplainedWrite(Step(channel_.WriteParameters(&value, 1, kLedSwitchOffset, &progress), "WriteParameters", &progress),
-                     what);
+    return Tracked(Explained(Step(channel_.WriteParameters(&value, 1, kLedSwitchOffset, &progress), "WriteParameters", &progress),
+                             what));
 }
 
 DeviceResult CKeyboardConfigurator::WriteKeyMap(int bank) {
-    const std::string what = "The keyboard's key map was not written";
-    if (!channel_.IsOpen()) return DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached");
+    const std::string what = kKeyMapWrite.notWritten;
+    if (!channel_.IsOpen()) return Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));
     if (bank != 0) {
         return DeviceResult::Failure(DeviceError::BadArgument, what + ": only bank 0 exists; nothing was sent");
     }
     // The key map is written from the keyboard's own: without it there is nothing to start from.
     if (!readOut_) {
-        return DeviceResult::Failure(DeviceError::NotReadOut,
-                                     what + ": the keyboard has not been read yet; nothing was sent");
+        return Tracked(DeviceResult::Failure(DeviceError::NotReadOut,
+                                             what + ": the keyboard has not been read yet; nothing was sent"));
     }
     const DeviceResult refreshed = RefreshDeviceInfo();
-    if (!refreshed.Ok()) return Explained(refreshed, what);
+    if (!refreshed.Ok()) return Tracked(Explained(refreshed, what));
     const std::vector<uint8_t> buffer = BuildKeyMapBuffer(reportedKeyMap_, maps_.slots, profile_.ReadKeyList());
     if (buffer.size() != channel_.DataSize()) {
-        return DeviceResult::Failure(DeviceError::DeviceChanged, what + ": the key map size no longer matches the keyboard");
+        return Tracked(DeviceResult::Failure(DeviceError::DeviceChanged, what + ": the key map size no longer matches the keyboard"));
     }
     const DeviceResult result = InConfiguration([&] {
         TransferProgress progress;
         return Step(channel_.WriteKeyMap(buffer.data(), bank, &progress), "WriteKeyMap", &progress);
     });
-    return ExplainedWrite(result, what);
+    return Tracked(ExplainedWrite(result, kKeyMapWrite));
 }
 
 MacroWrite CKeyboardConfigurator::WriteMacros() {
-    const std::string what = "The macros were not written to the keyboard";
+    const std::string what = kMacroWrite.notWritten;
     MacroWrite write;
     const std::vector<std::vector<MacroEvent>> macros = ReadAllMacroEvents(dataFolder_);
     write.macros = macros.size();
     if (macros.empty()) return write;
     if (!channel_.IsOpen()) {
-        write.result = DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached");
+        write.result = Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));
         return write;
     }
     const DeviceResult refreshed = RefreshDeviceInfo();
     if (!refreshed.Ok()) {
-        write.result = Explained(refreshed, what);
+        write.result = Tracked(Explained(refreshed, what));
         return write;
     }
     const size_t capacity = static_cast<size_t>(info_[kInfoMacroUnits]) * kMacroUnitBytes;
@@ -248,27 +325,28 @@ MacroWrite CKeyboardConfigurator::WriteMacros() {
                                                  " events too many; nothing was sent");
         return write;
     }
-    write.result = ExplainedWrite(InConfiguration([&] {
-                                 TransferProgress progress;
-                                 return Step(channel_.WriteMacroData(blob.blob.data(), blob.blob.size(), &progress),
-                                             "WriteMacroData", &progress);
-                             }),
-                             what);
+    write.result = Tracked(ExplainedWrite(InConfiguration([&] {
+                                              TransferProgress progress;
+                                              return Step(channel_.WriteMacroData(blob.blob.data(), blob.blob.size(),
+                                                                                  &progress),
+                                                          "WriteMacroData", &progress);
+                                          }),
+                                          kMacroWrite));
     return write;
 }
 
 DeviceResult CKeyboardConfigurator::SendLedBuffer(const std::vector<uint8_t>& buffer) {
-    const std::string what = "The keyboard's key colours were not written";
-    if (!channel_.IsOpen()) return DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached");
+    const std::string what = kColourWrite.notWritten;
+    if (!channel_.IsOpen()) return Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));
     // Without the LED map every key's colour would land nowhere, or on the wrong LED.
     if (!readOut_) {
-        return DeviceResult::Failure(DeviceError::NotReadOut, what + ": the keyboard has not been read yet; nothing was sent");
+        return Tracked(DeviceResult::Failure(DeviceError::NotReadOut, what + ": the keyboard has not been read yet; nothing was sent"));
     }
     TransferProgress progress;
-    return ExplainedWrite(Step(channel_.WriteLedFrame(buffer.data(), buffer.size(), profile_.ReadLightInfo().customGroup,
-                                                 static_cast<int>(kLedBufferSize), &progress),
-                          "WriteLedFrame", &progress),
-                     what);
+    return Tracked(ExplainedWrite(Step(channel_.WriteLedFrame(buffer.data(), buffer.size(), profile_.ReadLightInfo().customGroup,
+                                                              static_cast<int>(kLedBufferSize), &progress),
+                                       "WriteLedFrame", &progress),
+                                  kColourWrite));
 }
 
 DeviceResult CKeyboardConfigurator::WriteCustomColours() {

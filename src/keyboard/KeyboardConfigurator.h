@@ -12,6 +12,7 @@
 #include "core/DeviceCommandChannel.h"
 #include "core/DeviceInformation.h"
 #include "core/DeviceResult.h"
+#include "core/DeviceSyncMark.h"
 #include "core/LightTables.h"
 #include "keyboard/KeyMaps.h"
 #include "keyboard/KeyboardPayloads.h"
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velnor7 {
@@ -38,6 +40,15 @@ struct MacroWrite {
     int overflow = 0;   // DoesNotFit: one more than the whole events that do not fit
 };
 
+// The whole profile written to the keyboard: what went, and what did not.
+struct WholeProfileWrite {
+    DeviceResult result;                 // the first failure, where the writing stopped
+    std::vector<std::string> written;    // "the light record", "the macros", ...
+    std::vector<std::string> notWritten;
+    // "the light record and the macros were written; the key map was not: <reason>".
+    std::string Summary() const;
+};
+
 class CKeyboardConfigurator {
 public:
     static constexpr uint8_t kCustomLightMode = 20;
@@ -47,7 +58,7 @@ public:
     CKeyboardConfigurator(CDeviceCommandChannel& channel, CKeyboardProfiledata& profile,
                           std::filesystem::path dataFolder);
 
-    void SetDataFolder(std::filesystem::path folder) { dataFolder_ = std::move(folder); }
+    void SetDataFolder(std::filesystem::path folder);
 
     // Information, key map and LED map of the attached keyboard, and the key maps built
     // from them: all of them, or (on any failure) none. Keys are found in the slots this
@@ -71,6 +82,13 @@ public:
     DeviceResult WriteKeyMap(int bank = 0);
     // Every macro of the list into the macro memory; nothing when the list is empty.
     MacroWrite WriteMacros();
+    // Everything the profile says, as a profile switch writes it: the light record, the macros,
+    // the key map (after a read-out when there was none) and, in the custom mode, the key colours.
+    // Stops at the first failure. Whole, the keyboard is in step with its profile again.
+    WholeProfileWrite WriteWholeProfile();
+    // What a write that failed left out, while the keyboard differs from its profile: every
+    // write that failed, stopped partway or found no keyboard marks it, in the data folder.
+    std::optional<std::string> OutOfStep() const { return sync_.OutOfStep(); }
     // Custom mode only: the per-key colours into LED page CustomGroup, scaled by alpha.
     DeviceResult WriteCustomColours();
     // Custom mode only: the keys take the current colour; sent once, without alpha scaling.
@@ -99,6 +117,8 @@ private:
     // The device information again, checked against the read-out's.
     DeviceResult RefreshDeviceInfo();
     DeviceResult SendLedBuffer(const std::vector<uint8_t>& buffer);
+    // The result, after marking the keyboard out of step when the write left it behind its profile.
+    DeviceResult Tracked(DeviceResult result);
     // The key shows `colour`; its alpha stays unless it had none.
     static void TakeColour(KeyColour& key, const Rgb& colour);
 
@@ -111,6 +131,7 @@ private:
     std::vector<uint8_t> reportedLedMap_;
     KeyMaps maps_;
     std::vector<KeyColour> keyColours_;
+    DeviceSyncMark sync_;
 };
 
 }  // namespace velnor7

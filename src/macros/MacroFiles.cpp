@@ -4,7 +4,10 @@
 #include "common/JsonFile.h"
 #include "common/Trace.h"
 
+#include <json/reader.h>
 #include <json/value.h>
+
+#include <memory>
 
 namespace velnor7 {
 namespace {
@@ -39,6 +42,32 @@ std::optional<std::filesystem::path> MacroFilePath(const std::filesystem::path& 
 
 std::vector<MacroEvent> ReadMacroFileEvents(const std::filesystem::path& file) {
     return MacroEventsFromDocument(LoadJsonFile(file.string()));
+}
+
+std::string MacroFileProblem(const std::string& bytes) {
+    if (bytes.empty()) return "the file is empty";
+    if (bytes.size() > kMaxMacroFileBytes) return "the file is far larger than a macro file";
+    Json::Value document;
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    std::string errors;
+    try {
+        if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &document, &errors)) return "the file is not JSON";
+    } catch (const Json::Exception&) {
+        return "the file is not JSON";  // nested too deep
+    }
+    if (!document.isObject() || !document["Events"].isArray()) return "the file has no list of macro events";
+    const Json::Value& events = document["Events"];
+    if (events.size() > kMaxMacroFileEvents) {
+        return "the file holds " + std::to_string(events.size()) + " events, more than a macro can (" +
+               std::to_string(kMaxMacroFileEvents) + ")";
+    }
+    for (Json::ArrayIndex i = 0; i < events.size(); ++i) {
+        const Json::Value& event = events[i];
+        if (!event.isObject() || !event["Type"].isInt() || !event["Action"].isString()) {
+            return "event " + std::to_string(i + 1) + " of the file is not a macro event";
+        }
+    }
+    return {};
 }
 
 Json::Value MacroFileDocument(const MacroListEntry& entry, const std::vector<MacroEvent>& events) {

@@ -17,6 +17,9 @@ namespace velnor7 {
 inline constexpr std::string_view kMacroListFileName = "macro.config";
 inline constexpr std::string_view kMacroFileExtension = ".mac";
 inline constexpr int kMacroFileVersion = 64;
+// The editor records at most 4000 rows; a macro file is never near a megabyte.
+inline constexpr size_t kMaxMacroFileEvents = 4000;
+inline constexpr size_t kMaxMacroFileBytes = 1 << 20;
 
 // One element of "MacroInfo"; its position is the macro number.
 struct MacroListEntry {
@@ -33,6 +36,11 @@ std::vector<MacroListEntry> MacroListFromDocument(const Json::Value& document);
 
 // folder + guid + ".mac", or nothing when the Guid could name a file elsewhere.
 std::optional<std::filesystem::path> MacroFilePath(const std::filesystem::path& folder, std::string_view guid);
+
+// Why `bytes` is not a macro file as the editor writes them (a JSON object whose "Events" is a list
+// of at most kMaxMacroFileEvents objects with a numeric "Type" and a text "Action"), for a person;
+// empty when it is one.
+std::string MacroFileProblem(const std::string& bytes);
 
 // The events of a macro file; none when it is missing or broken.
 std::vector<MacroEvent> ReadMacroFileEvents(const std::filesystem::path& file);

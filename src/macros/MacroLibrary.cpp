@@ -52,10 +52,14 @@ void MacroLibrary::LoadList() {
     ReloadListDocument();
 }
 
-AddedMacro MacroLibrary::AddMacro() {
+AddedMacro MacroLibrary::AddMacro(std::string_view name, const std::optional<std::string>& fileBytes) {
     if (dataFolder_.empty()) return NotAdded(MacroStatus::NoDataFolder);
     Json::Value document = ReloadListDocument();
+    if (listState_ == ListState::Untouchable) return NotAdded(MacroStatus::ListUnusable);
     if (macros_.size() >= kMaxMacros) return NotAdded(MacroStatus::LimitReached);
+    const bool taken = std::any_of(macros_.begin(), macros_.end(),
+                                   [&](const MacroListEntry& entry) { return SameMacroName(entry.name, name); });
+    if (!name.empty() && taken) return NotAdded(MacroStatus::NameInUse);
 
     // Identifiers come from the clock in milliseconds; macros added within one
     // millisecond, or a stray file of an earlier macro, must not share a file.
@@ -66,15 +70,23 @@ AddedMacro MacroLibrary::AddMacro() {
         when += std::chrono::milliseconds(1);
         guid = NewTimestampId(when);
     }
+    const MacroListEntry added{name.empty() ? FreeMacroName(macros_) : std::string(name), guid};
 
+    // The file first: a list entry never names a macro without one, whenever the program stops.
+    const fs::path file = *MacroFilePath(dataFolder_, guid);
+    const bool fileWritten = fileBytes ? WriteWholeFile(file, *fileBytes, "the macro was not added")
+                                       : WriteJsonFile(file.string(), MacroFileDocument(added, {})).ok;
+    if (!fileWritten) return NotAdded(MacroStatus::WriteFailed);
     Json::Value entry(Json::objectValue);
-    const std::string name = FreeMacroName(macros_);
-    entry["MacroName"] = name;
-    entry["Guid"] = guid;
+    entry["MacroName"] = added.name;
+    entry["Guid"] = added.guid;
     document["MacroInfo"].append(entry);
     const MacroStatus status = WriteList(document);
-    if (status != MacroStatus::Ok) return NotAdded(status);
-    return {MacroStatus::Ok, macros_.size() - 1, name};
+    if (status != MacroStatus::Ok) {
+        fs::remove(file, error);
+        return NotAdded(status);
+    }
+    return {MacroStatus::Ok, macros_.size() - 1, added.name, {}};
 }
 
 MacroStatus MacroLibrary::DeleteMacro(size_t index) {
@@ -140,15 +152,12 @@ MacroStatus MacroLibrary::ExportMacro(size_t index, const fs::path& destination)
 AddedMacro MacroLibrary::ImportMacro(const fs::path& source) {
     const std::optional<std::string> bytes = ReadWholeFile(source);
     if (!bytes) return NotAdded(MacroStatus::ReadFailed);
-    AddedMacro added = AddMacro();
-    if (added.status != MacroStatus::Ok) return added;
-    fs::path file;
-    if (FileOf(added.index, file) == MacroStatus::Ok && WriteWholeFile(file, *bytes, "the macro was not imported"))
-        return added;
-    // A listed macro without its file would look like an empty import.
-    Trace("macro import could not write its file; the new list entry is removed");
-    DeleteMacro(added.index);
-    return NotAdded(MacroStatus::WriteFailed);
+    if (std::string problem = MacroFileProblem(*bytes); !problem.empty()) {
+        AddedMacro refused = NotAdded(MacroStatus::NotAMacro);
+        refused.problem = std::move(problem);
+        return refused;
+    }
+    return AddMacro({}, bytes);
 }
 
 std::string MacroLibrary::FreeMacroName(const std::vector<MacroListEntry>& macros) {

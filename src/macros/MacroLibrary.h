@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ enum class MacroStatus {
     UnsafeGuid,    // the identifier could name a file outside the data folder
     NoMacroFile,   // export of a macro that was never saved
     ReadFailed,    // the file to import cannot be read
+    NotAMacro,     // the file to import is not a macro file (AddedMacro::problem says why)
     WriteFailed,   // a list file, macro file or exported copy could not be written
     ListUnusable,  // the list file is not a regular file, cannot be read, or does not parse and
                    // could not be kept aside: it is left as it is and nothing is changed
@@ -40,6 +42,7 @@ struct AddedMacro {
     MacroStatus status = MacroStatus::Ok;
     size_t index = 0;   // position of the new macro (the last), when added
     std::string name;   // "macro_<n>", when added
+    std::string problem;  // NotAMacro: what is wrong with the file
 };
 
 struct LoadedMacroEvents {
@@ -59,9 +62,10 @@ public:
     // file or cannot be read is never replaced. The user is told either way.
     void LoadList();
 
-    // Appends a macro named "macro_<n>" with the smallest free n and a new Guid.
-    // Its file is written by the first SaveEvents or by ImportMacro.
-    AddedMacro AddMacro();
+    // Appends a macro with a new Guid, named `name` (refused when another macro has it) or
+    // "macro_<n>" with the smallest free n. Its file (`fileBytes`, or a macro without events) is
+    // written before the list names it, so that no entry is ever without its file.
+    AddedMacro AddMacro(std::string_view name = {}, const std::optional<std::string>& fileBytes = std::nullopt);
 
     // Removes the macro from the list (later macros move down one number), then
     // deletes its file unless another entry still names the same Guid.
@@ -78,7 +82,7 @@ public:
 
     // Adds a macro and makes a byte-for-byte copy of the source its file. The copy
     // keeps its own "MacroName" and "Guid"; the list names it "macro_<n>". Nothing
-    // is added when the source cannot be read.
+    // is added when the source cannot be read or is no macro file.
     AddedMacro ImportMacro(const std::filesystem::path& source);
 
     // "macro_<n>" with the smallest n >= 1 that no name in the list carries.

@@ -4,6 +4,7 @@
 #include "common/UserNotice.h"
 #include "core/page/TessaryUSBDevice.h"
 #include "keyboard/MacroAssignments.h"
+#include "keyboard/MacroDeletion.h"
 #include "macros/panel/MacroControlUI.h"
 #include "shell/MainWnd.h"
 #include "shell/ShowMessage.h"
@@ -287,11 +288,22 @@ void CMacroPanelHandler::DeleteMacro(CTessaryUSBDevice& page, CMacroControlUI& p
     const int deleted = panel.SelectedMacro();
     if (deleted < 0) return;
     std::vector<KeyListEntry> keys = page.KeyAssignments();
-    if (!KeysPlayingMacro(keys, deleted).empty() && !AskUser(window_, "message_text_2")) return;
-    const bool changed = ForgetDeletedMacro(keys, deleted);
-    if (panel.DeleteMacro() < 0) return;
-    // The macro file is gone: from here on the key map follows the list that remains.
+    const bool played = !KeysPlayingMacro(keys, deleted).empty() ||
+                        !ProfilesPlayingMacro(page.UserDataDirectory(), page.DefaultProfilePath(), deleted).empty();
+    if (played && !AskUser(window_, "message_text_2")) return;
+    // The list and every profile's keys change as one; the page's own profile is in memory.
+    const std::vector<KeyListEntry> before = keys;
+    MacroDeletion deletion;
+    const auto removeWithKeys = [&](MacroLibrary& library, size_t index) {
+        deletion = DeleteMacroWithItsKeys(library, index, page.DefaultProfilePath(), page.GetProfilePath(), &keys);
+        return deletion.status;
+    };
+    if (panel.DeleteMacro(removeWithKeys) < 0) return;
+    const bool changed = keys != before;
     if (changed) page.StoreKeyAssignments(keys);
+    for (const std::string& failure : deletion.failures) {
+        UserNotice("After the macro was deleted, " + failure + ": its keys still name the old macro numbers.");
+    }
     page.LoadLists();
     if (!changed) return;
     page.RefreshPanel();

@@ -451,10 +451,30 @@ void CMainWnd::ShowNotice(const QString& text) {
         while (static_cast<size_t>(notices_.size()) > kShownNotices) notices_.removeFirst();
     }
     const QString shown = notices_.join('\n');
+    ShowWriteAgain();
     label->SetText(shown);
     label->SetToolTip(shown);
     strip->SetFixedHeight(kStripPadding + kNoticeHeight * static_cast<int>(notices_.size()));
     strip->SetVisible(!notices_.isEmpty());
+}
+
+void CMainWnd::ShowWriteAgain() {
+    // A device a write left behind its profile can be written whole from the notice strip.
+    ui::CControlUI* writeAgain = FindControl("notice_write_again_btn");
+    if (writeAgain == nullptr) return;
+    CTessaryUSBDevice* page = SelectedPage();
+    writeAgain->SetVisible(!notices_.isEmpty() && page != nullptr && page->OutOfStep().has_value());
+}
+
+void CMainWnd::WriteSelectedPageAgain() {
+    CTessaryUSBDevice* page = SelectedPage();
+    if (page == nullptr) return;
+    // A failure is told by the page, and the strip keeps the button.
+    if (page->WriteWholeProfile(ScreenWidth(), ScreenHeight())) {
+        ShowNotice({});
+        ShowNotice(MessageText("notice_written_again"));
+    }
+    ShowWriteAgain();
 }
 
 QString CMainWnd::NoticeText() {
@@ -640,6 +660,8 @@ void CMainWnd::OnClick(const QString& name) {
         QDesktopServices::openUrl(QUrl(kWebAddress));
     } else if (name == "notice_close_btn") {
         ShowNotice({});
+    } else if (name == "notice_write_again_btn") {
+        WriteSelectedPageAgain();
     } else if (name == "nodevice_ok_btn") {
         if (window != nullptr) window->hide();
     } else if (name == "control_light_status") {

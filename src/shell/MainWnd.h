@@ -83,6 +83,8 @@ public:
     void BringToFront();
     // The notice strip under the device bar: the latest notices, until the user closes it.
     void ShowNotice(const QString& text);
+    // "Write again" of the notice strip: the selected device written whole from its profile.
+    void WriteSelectedPageAgain();
     QString NoticeText();
     void FitWindow();
     // What the suspend and resume of the system do.
@@ -106,6 +108,8 @@ protected:
     long MessageHandler(const ui::WindowMessage& message, bool& handled) override;
 
 private:
+    // The strip offers "Write again" while the selected device is out of step with its profile.
+    void ShowWriteAgain();
     void Initialise();
     void OnArrival(int slot);
     void OnRemoval(int slot);

@@ -2,7 +2,6 @@
 
 #include "common/UserNotice.h"
 #include "core/page/TessaryUSBDevice.h"
-#include "keyboard/page/TessaryKeyboardDevice.h"
 #include "profiles/panel/DeviceProfileUI.h"
 #include "shell/MainWnd.h"
 #include "shell/ShowMessage.h"
@@ -89,15 +88,7 @@ void CProfileBarHandler::Reset(CTessaryUSBDevice& page, CDeviceProfileUI& bar) {
     if (!Told(bar.Reset())) return;
     page.LoadProfile();
     page.RefreshPanel();
-    page.WriteSettings(0, 0, 1, window_.ScreenWidth(), window_.ScreenHeight());
-    if (auto* keyboard = dynamic_cast<CTessaryKeyboardDevice*>(&page)) {
-        // The profile's key colours were loaded with it; the custom mode shows them.
-        keyboard->WriteCustomColours();
-        TellMacroWriteResult(window_, page.WriteMacros());
-    } else {
-        page.WriteMacros();
-    }
-    page.WriteKeyMapFromProfile(0);
+    page.WriteWholeProfile(window_.ScreenWidth(), window_.ScreenHeight());
     window_.SetPanelsIdle(false, true);
 }
 
@@ -135,9 +126,7 @@ void CProfileBarHandler::SwitchProfile(CTessaryUSBDevice& page) {
     page.LoadProfile();
     page.RepairMacroAssignments();
     page.RefreshPanel();
-    page.WriteSettings(0, 0, 1, window_.ScreenWidth(), window_.ScreenHeight());
-    page.WriteMacros();
-    page.WriteKeyMapFromProfile(0);
+    page.WriteWholeProfile(window_.ScreenWidth(), window_.ScreenHeight());
 }
 
 }  // namespace velnor7

@@ -4,12 +4,14 @@
 #include "common/JsonFile.h"
 #include "common/Paths.h"
 #include "core/DeviceInformation.h"
+#include "core/DeviceSyncMark.h"
 #include "macros/MacroLibrary.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "profiles/ProfileList.h"
 #include "profiles/CKeyboardProfiledata.h"
 #include "support/CliRun.h"
 #include "support/SimulatedKeyboard.h"
+#include "support/OtherProgramsLock.h"
 #include "support/SourceTree.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <tuple>
 #include <set>
 #include <sstream>
 
@@ -184,7 +189,7 @@ TEST_F(KeyboardCommandsTest, AKeyMapWriteRefusedMidwaySaysHowFarItGotAndTheProfi
     keyboard_->InjectStatus(0xFE, 13 + 2 + 3);
     const Run run = Command({"keymap", "set", "A", "200005"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("WriteKeyMap at chunk 3 of 7: the device refused it (status 0xFE); 2 of 7 chunks had been written"),
+    EXPECT_NE(run.err.find("key map was written only in part (2 of 7 chunks had been written): WriteKeyMap at chunk 3 of 7: the device refused it (status 0xFE)"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("the profile keeps the assignment"), std::string::npos) << run.err;
@@ -262,7 +267,7 @@ TEST_F(KeyboardCommandsTest, ASwitchWithASilentKeyboardIsStillMadeAndSaysTheKeyb
     keyboard_->InjectNoAnswer(1000);
     const Run selected = Command({"profile", "select", "1"});
     EXPECT_EQ(selected.status, 1);
-    EXPECT_NE(selected.err.find("profile \"profile1\" selected; the keyboard was not written: "), std::string::npos)
+    EXPECT_NE(selected.err.find("profile \"profile1\" selected; the keyboard was not written whole (the light record and the key map were not written: "), std::string::npos)
         << selected.err;
     EXPECT_EQ(LoadJsonFile(UserDataDirectory("keyboard") + "ProfileList.ini")["profileselect"].asInt(), 0);
 }
@@ -563,6 +568,178 @@ TEST_F(KeyboardCommandsTest, MacrosAreListedShownRenamedExportedImportedAndDelet
     EXPECT_EQ(Cli({"macros", "delete", "nosuch"}).status, kExitFailed);
 }
 
+// Keys of every profile, and what the files say, for the tests of macros that several profiles use.
+class ProfilesAndMacrosTest : public KeyboardCommandsTest {
+protected:
+    std::string Folder() const { return UserDataDirectory("keyboard"); }
+    std::string ProfileFile(int index) const {
+        const Json::Value list = LoadJsonFile(Folder() + "ProfileList.ini");
+        return Folder() + list["profilelist"][index]["profileUUID"].asString() + ".Json";
+    }
+    // The assignment of key `key` (its index in the key list) in profile `index`'s file.
+    int Assignment(int index, int key) const {
+        return LoadJsonFile(ProfileFile(index))["Device"][0]["KeyList"][key]["Assignment"].asInt();
+    }
+    void Assign(int index, int key, int assignment) const {
+        Json::Value file = LoadJsonFile(ProfileFile(index));
+        file["Device"][0]["KeyList"][key]["Assignment"] = assignment;
+        ASSERT_EQ(wirtejsonFile(ProfileFile(index), file), 0);
+    }
+    // Every file of the folder with its bytes: what "nothing changed" means.
+    std::map<std::string, std::string> FolderFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+        return files;
+    }
+};
+
+TEST_F(ProfilesAndMacrosTest, DeletingAMacroMovesTheKeysOfEveryProfileNotOnlyTheCurrentOne) {
+    for (const char* name : {"m1", "m2", "m3", "m4"}) ASSERT_EQ(Cli({"macros", "add", name}).status, 0);
+    ASSERT_EQ(Cli({"profile", "add"}).status, 0);
+    ASSERT_EQ(Cli({"profile", "add"}).status, 0);
+    ASSERT_EQ(Cli({"profile", "select", "1"}).status, 0);
+    // Profile 1 (current): key 10 plays m2. Profile 2: keys 10, 11, 12 play m1, m2 and m4 (repeated).
+    // Profile 3 plays no macro.
+    Assign(0, 10, 0x700100);
+    Assign(1, 10, 0x700000);
+    Assign(1, 11, 0x700100);
+    Assign(1, 12, 0x710305);
+    const int untouched = Assignment(2, 10);
+
+    const Run refused = Cli({"macros", "delete", "m1"});
+    EXPECT_EQ(refused.status, kExitFailed);
+    EXPECT_NE(refused.err.find("1 key(s) of \"profile2\" play 'm1'"), std::string::npos) << refused.err;
+
+    const Run deleted = Cli({"macros", "delete", "m1", "--force"});
+    ASSERT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(Assignment(0, 10), 0x700000) << "m2 is macro 0 now";
+    EXPECT_EQ(Assignment(1, 10), LoadJsonFile(ProfileFile(1))["Device"][0]["KeyList"][10]["DefaultAssignment"].asInt())
+        << "the key of the deleted macro takes its default";
+    EXPECT_EQ(Assignment(1, 11), 0x700000);
+    EXPECT_EQ(Assignment(1, 12), 0x710205) << "m4 is macro 2 now, still repeated 5 times";
+    EXPECT_EQ(Assignment(2, 10), untouched);
+    EXPECT_NE(deleted.out.find("the keys of profile \"profile2\" follow the macro list"), std::string::npos) << deleted.out;
+    EXPECT_EQ(deleted.out.find("profile3"), std::string::npos) << deleted.out;
+}
+
+// Another program (flock(1) here, the window in real life) owns the keyboard: a verb that would end
+// in writing it changes no file, and says so.
+TEST_F(ProfilesAndMacrosTest, VerbsThatWriteTheKeyboardChangeNothingWhileAnotherProgramOwnsIt) {
+    const std::string state = (home_ / "keyboard-state.json").string();
+    bus_->Unplug(busNumber_);
+    keyboard_ = std::make_shared<KeyboardEmulator>(state);
+    busNumber_ = bus_->Plug(keyboard_);
+    ASSERT_EQ(Cli({"macros", "add", "m1"}).status, 0);
+    ASSERT_EQ(Cli({"profile", "add"}).status, 0);
+    Assign(1, 10, 0x700000);
+    const std::map<std::string, std::string> before = FolderFiles();
+
+    testing::OtherProgramsLock other(state + ".lock");
+    ASSERT_TRUE(other.Held());
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"profile", "select", "1"}, {"profile", "delete", "2"}, {"profile", "reset"}, {"macros", "delete", "m1", "--force"}}) {
+        const Run run = Cli(words);
+        SCOPED_TRACE(words[0] + " " + words[1]);
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_EQ(run.err, "velnor7ctl: the keyboard is in use by flock, pid " + std::to_string(other.Pid()) +
+                               "; nothing was done\n");
+        EXPECT_EQ(FolderFiles(), before);
+    }
+    EXPECT_EQ(keyboard_->ReceivedRequests().size(), 0u);
+
+    other.Release();
+    ASSERT_EQ(Cli({"profile", "select", "1"}).status, 0);
+    // Deleting a profile the keyboard does not have writes nothing to it.
+    EXPECT_EQ(Cli({"profile", "delete", "2"}).status, 0);
+}
+
+TEST_F(ProfilesAndMacrosTest, AnImportThatIsNoMacroFileIsRefusedWithAReasonAndAddsNothing) {
+    const std::map<std::string, std::string> files = {
+        {"empty.mac", ""},
+        {"garbage.mac", std::string(3 << 20, '\x9c')},
+        {"text.mac", "not json at all"},
+        {"array.mac", "[1, 2, 3]"},
+        {"noevents.mac", R"({"MacroName": "x"})"},
+        {"badevent.mac", R"({"Events": [{"Type": 10, "Action": "down"}, 7]})"},
+    };
+    const std::map<std::string, std::string> reasons = {
+        {"empty.mac", "the file is empty"},
+        {"garbage.mac", "far larger than a macro file"},
+        {"text.mac", "the file is not JSON"},
+        {"array.mac", "no list of macro events"},
+        {"noevents.mac", "no list of macro events"},
+        {"badevent.mac", "event 2 of the file is not a macro event"},
+    };
+    const std::map<std::string, std::string> before = FolderFiles();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string path = (home_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        const Run run = Cli({"macros", "import", path});
+        EXPECT_EQ(run.status, kExitFailed);
+        EXPECT_NE(run.err.find(reasons.at(name)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was imported"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(FolderFiles(), before);
+    const std::string good = (home_ / "good.mac").string();
+    std::ofstream(good) << R"({"Events": [{"Type": 10, "Action": "down", "Button": 4, "Delay": "5"}]})";
+    EXPECT_EQ(Cli({"macros", "import", good}).status, 0);
+}
+
+// A fault at any request of a profile switch: the keyboard is marked out of step, the message says
+// what was and was not written, and the next command that uses the keyboard writes it whole.
+TEST_F(ProfilesAndMacrosTest, ASwitchCutAtAnyRequestIsFinishedWholeByTheNextUse) {
+    ASSERT_EQ(Cli({"macros", "add", "m1"}).status, 0);
+    {
+        MacroLibrary library(Folder());
+        library.LoadList();
+        ASSERT_EQ(library.SaveMacroEvents(0, {MacroEvent{kMacroKey, "down", 4, 10}, MacroEvent{kMacroKey, "up", 4, 0}}),
+                  MacroStatus::Ok);
+    }
+    ASSERT_EQ(Cli({"profile", "add"}).status, 0);
+    Assign(1, 64, 0x700000);
+    Json::Value second = LoadJsonFile(ProfileFile(1));
+    second["Device"][0]["LightInfo"]["SelectItem"] = 9;
+    ASSERT_EQ(wirtejsonFile(ProfileFile(1), second), 0);
+
+    // What the keyboard holds after a switch that nothing disturbed, and how many requests it takes.
+    ASSERT_EQ(Cli({"profile", "select", "1"}).status, 0);
+    keyboard_->ClearReceivedRequests();
+    ASSERT_EQ(Cli({"profile", "select", "2"}).status, 0);
+    const size_t requests = keyboard_->ReceivedRequests().size();
+    const auto memories = [&] {
+        return std::make_tuple(keyboard_->ParameterMemory(), keyboard_->KeyMapMemory(), keyboard_->MacroMemory());
+    };
+    const auto switched = memories();
+    ASSERT_GT(requests, 10u);
+
+    bool toldInPart = false;
+    for (size_t fault = 1; fault <= requests; ++fault) {
+        SCOPED_TRACE("refused at request " + std::to_string(fault));
+        ASSERT_EQ(Cli({"profile", "select", "1"}).status, 0);
+        keyboard_->InjectStatus(0xFE, static_cast<int>(fault));
+        const Run cut = Cli({"profile", "select", "2"});
+        keyboard_->ClearFaults();
+        if (cut.status == kExitOk) {
+            // A refused EndConfig is asked once more, and then taken.
+            EXPECT_TRUE(memories() == switched);
+            continue;
+        }
+        EXPECT_EQ(cut.status, kExitFailed);
+        EXPECT_NE(cut.err.find("the keyboard was not written whole ("), std::string::npos) << cut.err;
+        toldInPart = toldInPart || cut.err.find("only in part") != std::string::npos;
+        EXPECT_TRUE(std::filesystem::exists(Folder() + kOutOfStepFileName));
+
+        const Run next = Cli({"light", "get"});
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_FALSE(std::filesystem::exists(Folder() + kOutOfStepFileName));
+        EXPECT_TRUE(memories() == switched) << "the keyboard holds what the profile says";
+    }
+    EXPECT_TRUE(toldInPart) << "a write stopped between its chunks says so";
+}
+
 }  // namespace
 }  // namespace velnor7
-

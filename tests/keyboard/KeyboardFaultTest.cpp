@@ -92,17 +92,23 @@ protected:
         return !layout.after.empty() && layout.after.back() == "EndConfig" && TheRequest() == layout.Requests() &&
                TheFault() != Fault::Unplug;
     }
-    // The result names the command the fault hit, after what was not done.
-    void ExpectFailureAtTheFault(const DeviceResult& result, const Layout& layout, const std::string& what) const {
+    // The result names the command the fault hit, after what was not done: nothing of the write,
+    // or part of it ("... written only in part (2 of 7 chunks had been written)").
+    void ExpectFailureAtTheFault(const DeviceResult& result, const Layout& layout, const std::string& notWritten,
+                                 const std::string& inPart) const {
         if (EndConfigRetried(layout)) {
             EXPECT_TRUE(result.Ok()) << result.reason;
+            EXPECT_FALSE(configurator_->OutOfStep());
             return;
         }
         ASSERT_FALSE(result.Ok());
-        EXPECT_THAT(result.reason, HasSubstr(what + ": " + layout.CommandAt(TheRequest()) + ": "));
-        if (result.chunksDone > 0) {
-            EXPECT_THAT(result.reason, HasSubstr(std::to_string(result.chunksDone) + " of " +
-                                                 std::to_string(layout.chunks) + " chunks had been written"));
+        EXPECT_TRUE(configurator_->OutOfStep()) << "the keyboard is marked as behind its profile";
+        if (result.chunksDone == 0) {
+            EXPECT_THAT(result.reason, HasSubstr(notWritten + ": " + layout.CommandAt(TheRequest()) + ": "));
+        } else {
+            EXPECT_THAT(result.reason, HasSubstr(inPart + " (" + std::to_string(result.chunksDone) + " of " +
+                                                 std::to_string(layout.chunks) + " chunks had been written): " +
+                                                 layout.CommandAt(TheRequest()) + ": "));
         }
     }
     // A keyboard that is still plugged in was asked to leave the configuration.
@@ -168,7 +174,8 @@ TEST_P(KeyMapWriteFault, ChangesOnlyTheChunksTheKeyboardTookAndSaysHowFarItGot) 
 
     const DeviceResult result = configurator_->WriteKeyMap();
     ExpectConfigurationClosed();
-    ExpectFailureAtTheFault(result, layout, "The keyboard's key map was not written");
+    ExpectFailureAtTheFault(result, layout, "The keyboard's key map was not written",
+                            "The keyboard's key map was written only in part");
     EXPECT_EQ(result.chunksDone, layout.Acknowledged(TheRequest()));
     ExpectOnlyWritten(before, keyboard_->KeyMapMemory(), intended, 0, 56 * layout.Applied(TheRequest(), TheFault()));
 }
@@ -190,7 +197,8 @@ TEST_P(LightRecordWriteFault, LeavesTheParametersAsTheyWereUnlessTheRecordWasTak
 
     const DeviceResult result = configurator_->WriteLightRecord();
     ExpectConfigurationClosed();
-    ExpectFailureAtTheFault(result, layout, "The keyboard's light record was not written");
+    ExpectFailureAtTheFault(result, layout, "The keyboard's light record was not written",
+                            "The keyboard's light record was written only in part");
     ExpectOnlyWritten(before, keyboard_->ParameterMemory(), {record.begin(), record.end()}, 0,
                       record.size() * layout.Applied(TheRequest(), TheFault()));
 }
@@ -219,7 +227,8 @@ TEST_P(MacroWriteFault, ChangesOnlyTheChunksTheKeyboardTook) {
 
     const MacroWrite written = configurator_->WriteMacros();
     ExpectConfigurationClosed();
-    ExpectFailureAtTheFault(written.result, layout, "The macros were not written to the keyboard");
+    ExpectFailureAtTheFault(written.result, layout, "The macros were not written to the keyboard",
+                            "The macros were written to the keyboard only in part");
     EXPECT_EQ(written.result.chunksDone, layout.Acknowledged(TheRequest()));
     ExpectOnlyWritten(before, keyboard_->MacroMemory(), blob, 0, 56 * layout.Applied(TheRequest(), TheFault()));
 }
@@ -243,7 +252,8 @@ TEST_P(KeyColourWriteFault, ChangesOnlyTheChunksOfTheLedPageTheKeyboardTook) {
 
     const DeviceResult result = configurator_->WriteCustomColours();
     ExpectConfigurationClosed();
-    ExpectFailureAtTheFault(result, layout, "The keyboard's key colours were not written");
+    ExpectFailureAtTheFault(result, layout, "The keyboard's key colours were not written",
+                            "The keyboard's key colours were written only in part");
     EXPECT_EQ(result.chunksDone, layout.Acknowledged(TheRequest()));
     ExpectOnlyWritten(before, keyboard_->LedPage(1), intended, 0, 56 * layout.Applied(TheRequest(), TheFault()));
 }

@@ -85,8 +85,8 @@ TEST_F(MacroControlTest, AddingNamesTheSmallestFreeNumberSelectsTheMacroAndWrite
     ASSERT_EQ(list["MacroInfo"].size(), 2u);
     EXPECT_EQ(list["MacroInfo"][1]["MacroName"].asString(), "macro_2");
     EXPECT_EQ(Names()->GetItemAt(1)->GetUserData().toStdString(), list["MacroInfo"][1]["Guid"].asString());
-    // No file until the macro is saved.
-    EXPECT_FALSE(fs::exists(Folder() / (list["MacroInfo"][1]["Guid"].asString() + ".mac")));
+    // Its file, without events, is there before the list names it.
+    EXPECT_TRUE(fs::exists(Folder() / (list["MacroInfo"][1]["Guid"].asString() + ".mac")));
 
     // Another panel on the same folder sees the same list.
     panel_->LoadMacroList();

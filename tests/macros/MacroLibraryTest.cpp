@@ -117,7 +117,8 @@ TEST_F(MacroLibraryTest, DeletingAnEntryKeepsAFileThatAnotherEntryStillNames) {
 TEST_F(MacroLibraryTest, SavedMacroFileHoldsNameGuidTextDelaysAndVersion) {
     MacroLibrary library(folder_);
     const AddedMacro added = library.AddMacro();
-    EXPECT_FALSE(fs::exists(MacroFile(library.Macros()[0].guid)));  // no file until saved
+    // A file from the start, without events: no list entry is ever without its file.
+    EXPECT_TRUE(fs::exists(MacroFile(library.Macros()[0].guid)));
     EXPECT_TRUE(library.LoadMacroEvents(0).events.empty());
     EXPECT_TRUE(ReadAllMacroEvents(folder_).at(0).empty());
 
@@ -149,6 +150,7 @@ TEST_F(MacroLibraryTest, ImportedMacroIsListedUnderItsNewNameWithTheFileCopiedBy
 
     ASSERT_EQ(library.ExportMacro(1, root_ / "out.mac"), MacroStatus::Ok);
     EXPECT_EQ(ReadRaw(root_ / "out.mac"), original);
+    fs::remove(MacroFile(library.Macros()[0].guid));  // a macro whose file is gone
     EXPECT_EQ(library.ExportMacro(0, root_ / "never.mac"), MacroStatus::NoMacroFile);
     EXPECT_FALSE(fs::exists(root_ / "never.mac"));
 }
@@ -237,11 +239,13 @@ TEST_F(MacroLibraryTest, BrokenListIsKeptAsideBeforeTheFirstChangeReplacesIt) {
 
     WriteRaw(ListFile(), broken);
     MacroLibrary library(folder_);
+    const size_t macroFiles = EntriesContaining(folder_, ".mac").size();
     {
-        const FileSizeLimit limit(16);  // no room for the copy
-        EXPECT_EQ(library.AddMacro().status, MacroStatus::ListUnusable);
+        const FileSizeLimit limit(16);  // no room for the copy, nor for the new macro's file
+        EXPECT_NE(library.AddMacro().status, MacroStatus::Ok);
     }
     EXPECT_EQ(ReadRaw(ListFile()), broken);
+    EXPECT_EQ(EntriesContaining(folder_, ".mac").size(), macroFiles) << "the new macro's file is not left behind";
 }
 
 TEST_F(MacroLibraryTest, ListOrMacroFilesThatAreNotFilesAreNeverWrittenOver) {
@@ -316,7 +320,7 @@ TEST_F(MacroLibraryTest, NoMoreThanFiftyMacrosNotEvenByImport) {
     EXPECT_EQ(ListOnDisk().size(), kMaxMacros);
     size_t macroFiles = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) macroFiles += entry.path().extension() == ".mac";
-    EXPECT_EQ(macroFiles, 0u);
+    EXPECT_EQ(macroFiles, kMaxMacros) << "one for each macro, none for the refused ones";
 
     ASSERT_EQ(library.DeleteMacro(10), MacroStatus::Ok);
     EXPECT_EQ(library.AddMacro().name, "macro_11");

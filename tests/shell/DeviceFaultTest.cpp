@@ -64,6 +64,42 @@ TEST_F(DeviceFaultTest, AKeyboardPulledOutDuringTheReadOutIsNotWrittenAndIsReadW
     EXPECT_EQ(Keyboard()->Configurator().Maps().slots[104], 62);
 }
 
+// A key map write the keyboard stopped taking halfway: the window says how far it got, offers to
+// write again, and a replug writes everything the profile says without being asked.
+TEST_F(DeviceFaultTest, AKeyboardLeftBehindItsProfileIsOfferedWriteAgainAndWrittenWholeWhenItIsBack) {
+    OpenAndReadOut();
+    ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));
+    ASSERT_FALSE(Keyboard()->OutOfStep());
+    ui::CControlUI* writeAgain = window_->FindControl("notice_write_again_btn");
+    ASSERT_NE(writeAgain, nullptr);
+
+    // Request 1 refreshes the information, 2 begins the configuration, 3 and 4 are key map chunks.
+    keyboard_->InjectStatus(0xFE, 4);
+    EXPECT_EQ(Keyboard()->WriteKeyMapFromProfile(0), 0);
+    ASSERT_TRUE(WaitFor([&] { return NoticeSays("The keyboard's key map was written only in part (1 of 7 chunks"); }));
+    EXPECT_TRUE(Keyboard()->OutOfStep());
+    EXPECT_TRUE(writeAgain->IsVisible());
+
+    keyboard_->ClearReceivedRequests();
+    testing::Click(writeAgain);
+    ASSERT_TRUE(WaitFor([&] { return NoticeSays("The device has been written again and matches its profile."); }));
+    EXPECT_FALSE(Keyboard()->OutOfStep());
+    EXPECT_FALSE(writeAgain->IsVisible());
+    EXPECT_GT(Requests(kCmdWriteParameters), 0);
+    EXPECT_GT(Requests(kCmdWriteKeyMap), 0);
+
+    // Left behind while it is pulled out: back, it is written whole.
+    bus_->Unplug(busNumber_);
+    ASSERT_TRUE(WaitFor([&] { return !KeyboardPage()->CommandChannel().IsOpen(); }));
+    EXPECT_EQ(Keyboard()->WriteKeyMapFromProfile(0), 0);
+    EXPECT_TRUE(Keyboard()->OutOfStep());
+    keyboard_->ClearReceivedRequests();
+    busNumber_ = bus_->Plug(keyboard_);
+    ASSERT_TRUE(WaitFor([&] { return NoticeSays("The keyboard differed from its profile and has been written again."); }));
+    EXPECT_GT(Requests(kCmdWriteKeyMap), 0);
+    EXPECT_FALSE(Keyboard()->OutOfStep());
+}
+
 TEST_F(DeviceFaultTest, AKeyboardRepluggedBetweenTwoCyclesIsReadAgain) {
     OpenAndReadOut();
     ASSERT_TRUE(WaitFor([&] { return Requests(kCmdWriteParameters) > 0; }));

@@ -423,4 +423,11 @@ void CTessaryUSBDevice::OnTimer(int timerId) {
     CHorizontalLayoutUI::OnTimer(timerId);
 }
 
+bool CTessaryUSBDevice::WriteWholeProfile(int screenWidth, int screenHeight) {
+    const bool settings = WriteSettings(0, 0, 1, screenWidth, screenHeight) == 1;
+    const bool macros = WriteMacros() == 0;
+    const bool keys = WriteKeyMapFromProfile(0) == 1;
+    return settings && macros && keys;
+}
+
 }  // namespace velnor7

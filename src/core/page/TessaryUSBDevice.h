@@ -26,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,11 @@ public:
     virtual int WriteKeyMapFromProfile(int bank);
     virtual int WriteMacros() { return 0; }
     virtual int WriteSettings(int profile, int value, int flag, int screenWidth, int screenHeight);
+    // Everything the profile says, as a profile switch writes it; failures are told to the user.
+    // True when all of it was written.
+    virtual bool WriteWholeProfile(int screenWidth, int screenHeight);
+    // What the device lacks of its profile since a write to it failed; nothing when it is in step.
+    virtual std::optional<std::string> OutOfStep() const { return std::nullopt; }
     virtual void LoadLists() {}
     virtual void RaiseKeyLevel(int key, bool fine);
     virtual void DecayKeyLevel(int key, bool fine);

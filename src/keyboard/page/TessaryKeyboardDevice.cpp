@@ -7,6 +7,7 @@
 #include "common/JsonFile.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/KeyLabels.h"
+#include "keyboard/MacroDeletion.h"
 #include "macros/panel/MacroControlUI.h"
 #include "ui/ResourceManager.h"
 #include "profiles/ProfileList.h"
@@ -154,9 +155,28 @@ bool CTessaryKeyboardDevice::LoadFromDevice() {
     }
     if (std::exchange(readOutFailed_, false)) UserNotice("The keyboard has been read and set up.");
     RefreshPanel();
-    WriteSettings(0, 0, 1, 0, 0);
+    // A write that failed or never reached it (it was pulled out, another program had it) left
+    // it behind its profile: now that it answers it is written whole, and the user is told.
+    if (const std::optional<std::string> behind = configurator_->OutOfStep()) {
+        if (WriteWholeProfile(0, 0)) UserNotice("The keyboard differed from its profile and has been written again.");
+    } else {
+        WriteSettings(0, 0, 1, 0, 0);
+    }
     StartLightThread();
     return true;
+}
+
+bool CTessaryKeyboardDevice::WriteWholeProfile(int, int) {
+    if (profile_.GetPath().empty()) LoadProfile();
+    const WholeProfileWrite whole = configurator_->WriteWholeProfile();
+    if (whole.result.Ok()) return true;
+    if (whole.result.error == DeviceError::NotOpen) {
+        Trace("keyboard: %s", whole.Summary().c_str());
+        return false;
+    }
+    UserNotice("The keyboard differs from its profile: " + whole.Summary() +
+               ". It is written again when it next answers, or with \"Write again\".");
+    return false;
 }
 
 void CTessaryKeyboardDevice::DetachCommandInterface() {
@@ -194,6 +214,8 @@ int CTessaryKeyboardDevice::WriteSettings(int profile, int value, int flag, int 
 void CTessaryKeyboardDevice::InitPage() {
     CTessaryUSBDevice::InitPage();
     settingsPanel_.Bind(*this);
+    // A macro deletion an earlier run did not live to finish is finished before the lists are read.
+    FinishInterruptedMacroDeletion(UserDataDirectory(), DefaultProfilePath());
     LoadLists();
     lightPanel_ = dynamic_cast<CLightControlUI*>(FindSubControl("LightControlItem"));
     if (lightPanel_ != nullptr) {

@@ -42,6 +42,8 @@ public:
     int WriteSettings(int profile, int value, int flag, int screenWidth, int screenHeight) override;
     int WriteKeyMapFromProfile(int bank) override;
     int WriteMacros() override;
+    bool WriteWholeProfile(int screenWidth, int screenHeight) override;
+    std::optional<std::string> OutOfStep() const override { return configurator_->OutOfStep(); }
     // The per-key colours of the custom mode, as the profile has them; 1 when written.
     int WriteCustomColours();
     void SaveProfile() override { profile_.Save(); }

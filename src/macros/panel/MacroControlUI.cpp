@@ -133,11 +133,13 @@ QString CMacroControlUI::AddMacro() {
     return FromUtf8(added.name);
 }
 
-int CMacroControlUI::DeleteMacro() {
+int CMacroControlUI::DeleteMacro(const MacroRemoval& remove) {
     ui::CListUI* list = NameList();
     const int selected = SelectedMacro();
     if (!library_ || list == nullptr || selected < 0) return -1;
-    if (library_->DeleteMacro(static_cast<size_t>(selected)) != MacroStatus::Ok) return -1;
+    const size_t index = static_cast<size_t>(selected);
+    const MacroStatus removed = remove ? remove(*library_, index) : library_->DeleteMacro(index);
+    if (removed != MacroStatus::Ok) return -1;
     list->RemoveAt(selected);
     names_.removeAt(selected);
     if (ui::CListUI* actions = ActionList()) actions->RemoveAll();

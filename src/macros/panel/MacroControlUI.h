@@ -36,8 +36,11 @@ public:
     void LoadMacroList();
     // The new macro's name (selected), or empty when the list is full.
     QString AddMacro();
-    // The position of the deleted macro, or -1 when none is selected.
-    int DeleteMacro();
+    // How the selected macro leaves the library: by default DeleteMacro alone; a caller whose
+    // profiles play macros passes one that moves their keys with it.
+    using MacroRemoval = std::function<MacroStatus(MacroLibrary& library, size_t index)>;
+    // The position of the deleted macro, or -1 when none is selected or it could not be deleted.
+    int DeleteMacro(const MacroRemoval& remove = {});
     // The new name with `index` its position; "IsEmpty" for an empty name edit; empty when
     // the name is taken. `index` is -1 when nothing was renamed.
     QString RenameMacro(int& index);

@@ -16,9 +16,12 @@
 #include <utility>
 
 namespace velnor7 {
+
 namespace {
 
 namespace fs = std::filesystem;
+
+std::atomic<ReplacedFileObserver> replacedFileObserver{nullptr};
 
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameAttempts = 100;
@@ -168,9 +171,12 @@ FileWriteResult WriteFileDurably(const std::string& path, std::string_view bytes
         return FromSystemError(error);
     }
     SyncFolder(folder);
+    if (const ReplacedFileObserver observer = replacedFileObserver.load()) observer(target.path);
     FileWriteResult result;
     result.ok = true;
     return result;
 }
+
+void SetReplacedFileObserver(ReplacedFileObserver observer) { replacedFileObserver = observer; }
 
 }  // namespace velnor7

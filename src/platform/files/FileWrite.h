@@ -27,4 +27,9 @@ struct FileWriteResult {
 FileWriteResult WriteFileDurably(const std::string& path, std::string_view bytes,
                                  std::optional<unsigned> newFilePermissions = std::nullopt);
 
+// Called after every file this process has replaced, from the writing thread: crash tests end the
+// process there, between two files of one change, as a power cut would. Null: nothing is called.
+using ReplacedFileObserver = void (*)(const std::string& path);
+void SetReplacedFileObserver(ReplacedFileObserver observer);
+
 }  // namespace velnor7
