@@ -10,6 +10,7 @@
 #include "profiles/CKeyboardProfiledata.h"
 #include "support/CliRun.h"
 #include "support/SimulatedKeyboard.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,11 @@ class CrashConsistencyTest : public testing::SimulatedKeyboardTest {
 protected:
     void SetUp() override {
         SimulatedKeyboardTest::SetUp();
-        home_ = fs::temp_directory_path() / ("velnor7-crash-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(home_);
         fs::create_directories(home_ / "data");
         ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
     }
     void TearDown() override {
         ::unsetenv("XDG_DATA_HOME");
-        fs::remove_all(home_);
         SimulatedKeyboardTest::TearDown();
     }
 
@@ -149,7 +146,8 @@ protected:
         EXPECT_GE(cuts, 1);
     }
 
-    fs::path home_;
+    testing::TestFolder scratch_{"crash"};
+    const fs::path home_ = scratch_.Path();
 };
 
 TEST_F(CrashConsistencyTest, DeletingAMacroLeavesEveryKeyOnItsOwnMacroOrItsDefault) {

@@ -1,6 +1,7 @@
 #include "update/UpdateClient.h"
 
 #include "LoopbackServer.h"
+#include "support/TestFolder.h"
 #include "SelfSignedCertificate.h"
 #include "common/Event.h"
 
@@ -97,17 +98,10 @@ protected:
             response.set_content("<html>not here</html>", "text/html");
         });
         server_.Start();
-
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velnor7-download-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
         letGo_.Set();
         server_.Stop();
-        std::filesystem::remove_all(folder_);
     }
 
     std::string Local(const std::string& name) const { return (folder_ / name).string(); }
@@ -122,7 +116,8 @@ protected:
     const std::string content_ = Pattern(50000);
     LoopbackServer server_;
     Event letGo_{Event::Reset::Manual};
-    std::filesystem::path folder_;
+    testing::TestFolder scratch_{"download"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 TEST_F(DownloadTest, ACompleteDownloadReportsEveryPieceAndEndsWithAllOfTheAnnouncedBytes) {

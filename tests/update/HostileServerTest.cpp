@@ -3,6 +3,7 @@
 #include "update/UpdateClient.h"
 
 #include "LoopbackServer.h"
+#include "support/TestFolder.h"
 #include "common/Event.h"
 
 #include <curl/curl.h>
@@ -58,16 +59,10 @@ protected:
                                           [](size_t, size_t, httplib::DataSink&) { return false; });
         });
         server_.Start();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velnor7-hostile-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
         letGo_.Set();
         server_.Stop();
-        std::filesystem::remove_all(folder_);
     }
 
     DownloadResult Download(CUpdateClient& client, const std::string& path) {
@@ -79,7 +74,8 @@ protected:
     Event letGo_{Event::Reset::Manual};
     std::atomic<int> loopRequests_{0};
     std::atomic<int> wholeBodies_{0};
-    std::filesystem::path folder_;
+    testing::TestFolder scratch_{"hostile"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 TEST_F(HostileServerTest, AQueryThatTricklesEndsAfterTheRequestTimeAndAPassedDeadlineSendsNothing) {

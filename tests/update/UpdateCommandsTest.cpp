@@ -5,6 +5,7 @@
 #include "update/UpdateClient.h"
 
 #include "LoopbackServer.h"
+#include "support/TestFolder.h"
 #include "SilentServer.h"
 #include "support/CliRun.h"
 #include "support/SimulatedKeyboard.h"
@@ -47,16 +48,10 @@ protected:
         });
         server_.Start();
         ::setenv("VELNOR7_UPDATE_URL", server_.Url().c_str(), 1);
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("velnor7-update-cli-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
         ::unsetenv("VELNOR7_UPDATE_URL");
         server_.Stop();
-        std::filesystem::remove_all(folder_);
         SimulatedKeyboardTest::TearDown();
     }
 
@@ -87,7 +82,8 @@ protected:
     std::mutex mutex_;
     std::map<std::string, std::string> replies_;
     std::vector<std::string> bodies_;
-    std::filesystem::path folder_;
+    testing::TestFolder scratch_{"update-cli"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 TEST_F(UpdateCommandsTest, CheckAsksForEveryTargetWithTheAttachedKeyboardsAndTheProgramsVersions) {
