@@ -88,6 +88,17 @@ TEST_F(DeviceFaultTest, AKeyboardLeftBehindItsProfileIsOfferedWriteAgainAndWritt
     EXPECT_GT(Requests(kCmdWriteParameters), 0);
     EXPECT_GT(Requests(kCmdWriteKeyMap), 0);
 
+    // The next write the keyboard takes after a failed one brings the rest with it.
+    keyboard_->InjectStatus(0xFE, 4);
+    EXPECT_EQ(Keyboard()->WriteKeyMapFromProfile(0), 0);
+    ASSERT_TRUE(Keyboard()->OutOfStep());
+    keyboard_->ClearReceivedRequests();
+    EXPECT_EQ(Keyboard()->WriteSettings(0, 0, 1, 0, 0), 1);
+    ASSERT_TRUE(WaitFor([&] { return NoticeSays("The keyboard differed from its profile and has been written again."); }));
+    EXPECT_FALSE(Keyboard()->OutOfStep());
+    EXPECT_GT(Requests(kCmdWriteKeyMap), 0);
+    window_->ShowNotice({});
+
     // Left behind while it is pulled out: back, it is written whole.
     bus_->Unplug(busNumber_);
     ASSERT_TRUE(WaitFor([&] { return !KeyboardPage()->CommandChannel().IsOpen(); }));

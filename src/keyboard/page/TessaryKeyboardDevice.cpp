@@ -131,7 +131,10 @@ void CTessaryKeyboardDevice::LoadLists() {
 }
 
 bool CTessaryKeyboardDevice::Report(const DeviceResult& result) {
-    if (result.Ok()) return true;
+    if (result.Ok()) {
+        CatchUpWithProfile();
+        return true;
+    }
     // The one failure the page only logs: a keyboard that is not attached. The profile
     // keeps the change, and the next attach writes it. Every other failure reaches the user.
     if (result.error == DeviceError::NotOpen) {
@@ -157,13 +160,19 @@ bool CTessaryKeyboardDevice::LoadFromDevice() {
     RefreshPanel();
     // A write that failed or never reached it (it was pulled out, another program had it) left
     // it behind its profile: now that it answers it is written whole, and the user is told.
-    if (const std::optional<std::string> behind = configurator_->OutOfStep()) {
-        if (WriteWholeProfile(0, 0)) UserNotice("The keyboard differed from its profile and has been written again.");
+    if (configurator_->OutOfStep()) {
+        CatchUpWithProfile();
     } else {
         WriteSettings(0, 0, 1, 0, 0);
     }
     StartLightThread();
     return true;
+}
+
+void CTessaryKeyboardDevice::CatchUpWithProfile() {
+    if (!configurator_->OutOfStep() || std::exchange(catchingUp_, true)) return;
+    if (WriteWholeProfile(0, 0)) UserNotice("The keyboard differed from its profile and has been written again.");
+    catchingUp_ = false;
 }
 
 bool CTessaryKeyboardDevice::WriteWholeProfile(int, int) {

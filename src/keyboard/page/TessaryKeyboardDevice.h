@@ -106,8 +106,10 @@ private:
     void LoadProfileData();
     void TakeLightState();
     // True for success. A failure is traced, and shown to the user unless the page
-    // tolerates it (see the definition).
+    // tolerates it (see the definition). After a success, a keyboard still behind its profile
+    // (an earlier write failed) is written whole: it answers again.
     bool Report(const DeviceResult& result);
+    void CatchUpWithProfile();
     void ApplySettings(const KeyboardSettingsChange& change);
     // The preview takes the light state again; it starts its mode over only when asked.
     void ReloadLight(bool restartPreview);
@@ -141,6 +143,7 @@ private:
     std::function<uint64_t()> previewClock_;
     KeyEventHandler onKeyEvent_;
     bool readOutFailed_ = false;  // since the last attach
+    bool catchingUp_ = false;     // a whole write from CatchUpWithProfile is under way
     LightNameLists lightNames_;
     CLightControlUI* lightPanel_ = nullptr;
     CMacroControlUI* macroPanel_ = nullptr;
