@@ -12,6 +12,8 @@
 #include "keyboard/KeyboardConfigurator.h"
 #include "keyboard/KeyboardLighting.h"
 #include "keyboard/KeyboardPayloads.h"
+#include "keyboard/MacroAssignments.h"
+#include "macros/MacroLibrary.h"
 #include "profiles/LightNameLists.h"
 
 #include <json/json.h>
@@ -250,6 +252,12 @@ VerbOutcome ResetKeymap(KeyboardSession& keyboard) {
     return VerbOutcome::Done(text);
 }
 
+size_t MacroCount() {
+    MacroLibrary macros(KeyboardSession::Folder());
+    macros.LoadList();
+    return macros.Macros().size();
+}
+
 VerbOutcome Keymap(const std::vector<std::string>& args) {
     const bool get = args.size() == 1 && args[0] == "get";
     const bool reset = args.size() == 1 && args[0] == "reset";
@@ -264,6 +272,11 @@ VerbOutcome Keymap(const std::vector<std::string>& args) {
         code = ParseHexTriplet(args[2]);
         if (!key) return VerbOutcome::BadArguments("no key is named " + args[1] + " (`keymap get` lists the names)");
         if (!code) return VerbOutcome::BadArguments("CODE is three bytes in hex, such as 200005");
+        const bool playsMacro = (*code)[0] == kMacroAssignment || (*code)[0] == kMacroAssignmentRepeated;
+        if (const size_t macros = MacroCount(); playsMacro && (*code)[1] >= macros) {
+            return VerbOutcome::BadArguments("there is no macro " + std::to_string((*code)[1]) + ": the keyboard's list has " +
+                                             std::to_string(macros) + " (numbered from 0)");
+        }
     }
     KeyboardSession keyboard;
     if (const auto failure = keyboard.Open()) return VerbOutcome::Failed(*failure);
@@ -281,6 +294,7 @@ VerbOutcome Keymap(const std::vector<std::string>& args) {
     if (!CategoryOf(wanted, entry.defaults).category) {
         return VerbOutcome::BadArguments(args[2] + " is no function a key can have");
     }
+
     const uint8_t slot = device.Maps().slots[static_cast<size_t>(*key)];
     if (slot == kAbsentKey) {
         return VerbOutcome::Failed("the keyboard has no slot for " + name +

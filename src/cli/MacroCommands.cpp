@@ -2,6 +2,7 @@
 
 #include "cli/KeyboardSession.h"
 #include "cli/VerbOutcome.h"
+#include "common/DisplayNames.h"
 #include "common/Paths.h"
 #include "keyboard/KeyCodeTable.h"
 #include "keyboard/MacroDeletion.h"
@@ -10,7 +11,6 @@
 
 #include <json/value.h>
 
-#include <algorithm>
 #include <optional>
 #include <sstream>
 
@@ -118,15 +118,8 @@ VerbOutcome Show(const MacroLibrary& library, const std::string& name) {
     return VerbOutcome::Done(text.str(), details);
 }
 
-// A name that a list line can show: not empty, no line breaks or other control characters.
-bool IsListableName(const std::string& name) {
-    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
-}
-
 VerbOutcome Add(MacroLibrary& library, const std::string& name) {
-    if (!IsListableName(name)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
+    if (name.empty() || !IsOneLineName(name)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
     const AddedMacro added = library.AddMacro(name);
     if (added.status == MacroStatus::NameInUse) return VerbOutcome::Failed("another macro is named '" + name + "'");
     if (added.status != MacroStatus::Ok) return VerbOutcome::Failed("no macro was added: " + StatusText(added.status));
@@ -136,7 +129,7 @@ VerbOutcome Add(MacroLibrary& library, const std::string& name) {
 VerbOutcome Rename(MacroLibrary& library, const std::string& from, const std::string& to) {
     const std::optional<size_t> index = Named(library, from);
     if (!index) return VerbOutcome::Failed("there is no macro named '" + from + "'");
-    if (!IsListableName(to)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
+    if (to.empty() || !IsOneLineName(to)) return VerbOutcome::BadArguments("a macro needs a name, on one line");
     const MacroStatus renamed = library.RenameMacro(*index, to);
     if (renamed != MacroStatus::Ok) return VerbOutcome::Failed("not renamed: " + StatusText(renamed));
     return VerbOutcome::Done("macro " + std::to_string(*index) + " renamed to " + to + "\n");

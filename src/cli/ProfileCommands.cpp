@@ -81,6 +81,10 @@ VerbOutcome Rewritten(KeyboardToWrite& keyboard, const ProfileResult& changed, c
 }
 
 VerbOutcome Changed(const ProfileResult& result, const std::string& done) {
+    // A name no profile can have is a wrong call: nothing was changed.
+    if (result.status == ProfileStatus::EmptyName || result.status == ProfileStatus::UnlistableName) {
+        return VerbOutcome::BadArguments(result.reason);
+    }
     if (!result.Ok()) return VerbOutcome::Failed(result.reason);
     return VerbOutcome::Done(done + "\n", ProfileJson(result.profile, result.index, false));
 }

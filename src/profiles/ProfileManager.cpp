@@ -212,6 +212,7 @@ ProfileResult CProfileManager::Rename(size_t index, const std::string& name) {
     Json::Value list = ReloadFor(index, result);
     if (!result.Ok()) return result;
     if (name.empty()) return Failure(ProfileStatus::EmptyName, "A profile needs a name");
+    if (!IsOneLineName(name)) return Failure(ProfileStatus::UnlistableName, "A profile name is one line of text");
     for (size_t i = 0; i < CountOf(list); ++i) {
         if (i != index && SameDisplayName(EntryAt(list, i).name, name)) {
             return Failure(ProfileStatus::NameInUse, "Another profile is named \"" + name + "\" already");
@@ -275,6 +276,11 @@ ProfileResult CProfileManager::Import(const std::string& path) {
     const Json::Value& name = MemberOf(imported.value, "profilename");
     if (!name.isString() || !MemberOf(imported.value, "profileUUID").isString()) {
         return Failure(ProfileStatus::NotAProfile, "The file " + path + " is no profile: it has no \"profilename\" and \"profileUUID\"");
+    }
+    if (name.asString().empty() || !IsOneLineName(name.asString())) {
+        return Failure(ProfileStatus::UnlistableName,
+                       "The profile in " + path + " has " + (name.asString().empty() ? "no name" : "a name of several lines") +
+                           "; it was not imported");
     }
     ProfileResult result;
     const Json::Value list = Reload(result);

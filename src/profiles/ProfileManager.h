@@ -29,6 +29,7 @@ enum class ProfileStatus {
     LimitReached,    // Add: the list already holds kMaxAddedProfiles profiles or more
     LastProfile,     // Delete: the only profile cannot be deleted
     EmptyName,       // Rename: an empty name
+    UnlistableName,  // Rename, Import: a name with a line break or another control character
     NameInUse,       // Rename: another profile has that name
     NotAProfile,     // Import: the file is no profile (no "profilename" or "profileUUID")
     ReadFailed,      // a file to read cannot be read

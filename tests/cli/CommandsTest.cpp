@@ -646,7 +646,7 @@ TEST_F(ProfilesAndMacrosTest, VerbsThatWriteTheKeyboardChangeNothingWhileAnother
         EXPECT_EQ(run.status, kExitFailed);
         EXPECT_EQ(run.err, "velnor7ctl: the keyboard is in use by flock, pid " + std::to_string(other.Pid()) +
                                "; nothing was done\n");
-        EXPECT_EQ(FolderFiles(), before);
+        EXPECT_TRUE(FolderFiles() == before) << "nothing changed";
     }
     EXPECT_EQ(keyboard_->ReceivedRequests().size(), 0u);
 
@@ -683,7 +683,7 @@ TEST_F(ProfilesAndMacrosTest, AnImportThatIsNoMacroFileIsRefusedWithAReasonAndAd
         EXPECT_NE(run.err.find(reasons.at(name)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("nothing was imported"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(FolderFiles(), before);
+    EXPECT_TRUE(FolderFiles() == before) << "nothing changed";
     const std::string good = (home_ / "good.mac").string();
     std::ofstream(good) << R"({"Events": [{"Type": 10, "Action": "down", "Button": 4, "Delay": "5"}]})";
     EXPECT_EQ(Cli({"macros", "import", good}).status, 0);
@@ -739,6 +739,43 @@ TEST_F(ProfilesAndMacrosTest, ASwitchCutAtAnyRequestIsFinishedWholeByTheNextUse)
         EXPECT_TRUE(memories() == switched) << "the keyboard holds what the profile says";
     }
     EXPECT_TRUE(toldInPart) << "a write stopped between its chunks says so";
+}
+
+TEST_F(ProfilesAndMacrosTest, NamesNoListCanShowAndMacrosThatDoNotExistAreWrongCallsThatChangeNothing) {
+    ASSERT_EQ(Cli({"profile", "list"}).status, 0);
+    ASSERT_EQ(Cli({"macros", "add", "m1"}).status, 0);
+    const std::string nameless = (home_ / "nameless.json").string();
+    const std::string twoLines = (home_ / "twolines.json").string();
+    {
+        Json::Value profile = LoadJsonFile(ProfileFile(0));
+        profile["profilename"] = "";
+        ASSERT_EQ(wirtejsonFile(nameless, profile), 0);
+        profile["profilename"] = "first\nsecond";
+        ASSERT_EQ(wirtejsonFile(twoLines, profile), 0);
+    }
+    const std::map<std::string, std::string> before = FolderFiles();
+    const struct {
+        std::vector<std::string> words;
+        const char* reason;
+    } refused[] = {
+        {{"profile", "import", nameless}, "has no name; it was not imported"},
+        {{"profile", "import", twoLines}, "has a name of several lines"},
+        {{"profile", "rename", "first\nsecond"}, "A profile name is one line of text"},
+        {{"profile", "rename", ""}, "A profile needs a name"},
+        {{"macros", "add", ""}, "a macro needs a name, on one line"},
+        {{"macros", "add", "first\nsecond"}, "a macro needs a name, on one line"},
+        {{"macros", "rename", "m1", "a\tb"}, "a macro needs a name, on one line"},
+        {{"keymap", "set", "A", "700300"}, "there is no macro 3: the keyboard's list has 1"},
+        {{"keymap", "set", "A", "710100"}, "there is no macro 1"},
+    };
+    for (const auto& call : refused) {
+        SCOPED_TRACE(call.words[0] + " " + call.words[1]);
+        const Run run = Cli(call.words);
+        EXPECT_EQ(run.status, kExitBadArguments);
+        EXPECT_NE(run.err.find(call.reason), std::string::npos) << run.err;
+        EXPECT_TRUE(FolderFiles() == before) << "nothing changed";
+    }
+    EXPECT_EQ(Cli({"keymap", "set", "A", "700000"}).status, 0);
 }
 
 }  // namespace
