@@ -134,6 +134,7 @@ Json::Value CBasicProfiledata::Load(const std::string& path) {
         KeepBeforeRewrite(path, read, "the default settings are used until it is fixed");
     if (!copy) return document_;
 
+    if (read.state == ProfileFileRead::State::Broken) KeepProfileIdentity(read.file, path);
     ArrayElement(ObjectMember(read.file, "Device"), index) = defaults;
     const JsonFileWrite written = WriteJsonFile(path, read.file);
     if (read.state == ProfileFileRead::State::Broken) {
@@ -156,9 +157,10 @@ int CBasicProfiledata::StoreDevice(const Json::Value& document, const std::strin
         fileStatus_ = ProfileFileStatus::LeftAlone;
         return 1;
     }
+    const bool broken = read.state == ProfileFileRead::State::Broken;
+    if (broken) KeepProfileIdentity(read.file, path);
     ArrayElement(ObjectMember(read.file, "Device"), static_cast<Json::ArrayIndex>(deviceIndex_)) = document;
     const JsonFileWrite written = WriteJsonFile(path, read.file);
-    const bool broken = read.state == ProfileFileRead::State::Broken;
     if (broken)
         TellRepair(path, read, *copy, written.ok, "the profile was saved anew", "the profile " + written.reason);
     if (!written.ok) {

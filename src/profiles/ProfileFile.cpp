@@ -1,10 +1,13 @@
 #include "profiles/ProfileFile.h"
 
+#include "common/FileNames.h"
 #include "common/JsonFile.h"
 #include "common/NoticeOnce.h"
 #include "common/UserNotice.h"
 #include "profiles/JsonAccess.h"
 
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace velnor7 {
@@ -62,6 +65,33 @@ void TellRepair(const std::string& path, const ProfileFileRead& read, const std:
                 const std::string& done, const std::string& writeFailure) {
     UserNotice(AboutFile(path, read.reason) + "; it was kept as " + copy +
                (written ? " and " + done + "." : ", but " + writeFailure + "."));
+}
+
+std::optional<std::string> ProfileNameInText(const std::string& text) {
+    // "profilename", blanks, ':', blanks, then a string of plain characters up to its closing quote.
+    static constexpr std::string_view kKey = "\"profilename\"";
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+        size_t i = at + kKey.size();
+        while (i < text.size() && blank(text[i])) ++i;
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        while (i < text.size() && blank(text[i])) ++i;
+        if (i >= text.size() || text[i] != '"') continue;
+        const size_t begin = ++i;
+        while (i < text.size() && text[i] != '"' && text[i] != '\\' && static_cast<unsigned char>(text[i]) >= 0x20) ++i;
+        if (i < text.size() && text[i] == '"' && i > begin) return text.substr(begin, i - begin);
+    }
+    return std::nullopt;
+}
+
+void KeepProfileIdentity(Json::Value& file, const std::string& path) {
+    if (!file.isObject()) file = Json::Value(Json::objectValue);
+    const std::string stem = std::filesystem::path(path).stem().string();
+    if (!file["profileUUID"].isString() && IsSafeFileStem(stem)) file["profileUUID"] = stem;
+    if (!file["profilename"].isString() || file["profilename"].asString().empty()) {
+        file["profilename"] = ProfileNameInText(readjsonFile(path)).value_or(kRecoveredProfileName);
+    }
 }
 
 }  // namespace velnor7

@@ -23,6 +23,14 @@ struct ProfileFileRead {
 
 ProfileFileRead ReadProfileFile(const std::string& path, Json::ArrayIndex deviceIndex);
 
+inline constexpr const char* kRecoveredProfileName = "recovered profile";
+// The name a damaged profile file still shows in its text ("profilename": "Game"), if any.
+std::optional<std::string> ProfileNameInText(const std::string& text);
+// A broken profile file about to be written anew keeps who it is: its identifier is its file name,
+// its name what its old text still shows, else kRecoveredProfileName. Members it already has
+// are left as they are.
+void KeepProfileIdentity(Json::Value& file, const std::string& path);
+
 // Before a profile file is rewritten: a broken one is kept as a ".broken-" copy,
 // whose path is returned; for any other file the result is empty. Nothing is
 // returned when the file must be left alone (untouchable, or no copy could be

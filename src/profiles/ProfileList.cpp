@@ -6,6 +6,7 @@
 #include "common/TimestampId.h"
 #include "common/UserNotice.h"
 #include "profiles/JsonAccess.h"
+#include "profiles/ProfileFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -129,10 +130,19 @@ Json::Value CProfileList::ListOfProfileFiles() const {
         if (file.size() <= kProfileExtension.size() || !file.ends_with(kProfileExtension)) continue;
         const std::string uuid = file.substr(0, file.size() - kProfileExtension.size());
         if (!IsSafeFileStem(uuid)) continue;
-        // Only a file that names itself is a profile: copies and strays do not.
+        // Every profile file that can be read is listed, a damaged one too (it is repaired when it
+        // is used) under the name its text still shows; a copy naming another profile is not.
         const JsonFileRead profile = ReadJsonFile(entry->path().string());
-        if (profile.status != JsonFileStatus::Ok || StringOf(MemberOf(profile.value, "profileUUID")) != uuid) continue;
-        const std::string name = StringOf(MemberOf(profile.value, "profilename"));
+        std::string name;
+        if (profile.status == JsonFileStatus::Ok) {
+            const Json::Value& named = MemberOf(profile.value, "profileUUID");
+            if (named.isString() && named.asString() != uuid) continue;
+            name = StringOf(MemberOf(profile.value, "profilename"));
+        } else if (profile.status == JsonFileStatus::NotJson || profile.status == JsonFileStatus::Empty) {
+            name = ProfileNameInText(readjsonFile(entry->path().string())).value_or(uuid);
+        } else {
+            continue;
+        }
         found.emplace_back(uuid, name.empty() ? uuid : name);
     }
     if (found.empty()) return Json::Value();

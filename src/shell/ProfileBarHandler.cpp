@@ -66,7 +66,7 @@ void CProfileBarHandler::OnClick(CTessaryUSBDevice& page, CDeviceProfileUI& bar,
 void CProfileBarHandler::Delete(CDeviceProfileUI& bar) {
     if (bar.GetSelection() < 0) return;
     // One click must not lose a profile: the user confirms.
-    if (!Ask(MessageText("message_delete_profile", std::nullopt, bar.GetNameEditText()))) return;
+    if (!Ask(MessageText("message_delete_profile", std::nullopt, bar.SelectedName()))) return;
     // The bar selects the profile before it and says so: the page switches to it.
     Told(bar.Delete());
 }

@@ -76,15 +76,18 @@ TEST_F(BasicProfiledataTest, LoadCreatesAMissingFileAndLeavesAFileAloneWhenTheDe
 }
 
 TEST_F(BasicProfiledataTest, BrokenProfileIsKeptAsideBeforeItIsRepairedAndTheUserIsTold) {
+    // The repaired file keeps who it is: what parses stays, else its name is what the text still
+    // shows and its identifier its file name.
     const struct {
         std::string text;
-        bool keepsName;  // the rest of the file survives the repair
+        const char* name;
+        const char* uuid;
     } cases[] = {
-        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": [{"LightInfo": {"Sel)", false},
-        {"{\"profilename\": \"Mine\", \0\0\0\0"s, false},
-        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": {"LightInfo": {"Red": 9}}})", true},
-        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": [7]})", true},
-        {R"(["profilename", "Mine"])", false},
+        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": [{"LightInfo": {"Sel)", "Mine", "p"},
+        {"{\"profilename\": \"Mine\", \0\0\0\0"s, "Mine", "p"},
+        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": {"LightInfo": {"Red": 9}}})", "Mine", "abc"},
+        {R"({"profilename": "Mine", "profileUUID": "abc", "Device": [7]})", "Mine", "abc"},
+        {R"(["profilename", "Mine"])", "recovered profile", "p"},
     };
     // Loading repairs from the defaults; saving writes the page's own document.
     for (const bool saving : {false, true}) {
@@ -106,7 +109,8 @@ TEST_F(BasicProfiledataTest, BrokenProfileIsKeptAsideBeforeItIsRepairedAndTheUse
 
             const Json::Value file = LoadJsonFile(PathOf("p.Json"));
             EXPECT_EQ(file["Device"][0], saving ? profile_.GetDocument() : defaultDevice_);
-            EXPECT_EQ(file["profilename"].asString(), c.keepsName ? "Mine" : "");
+            EXPECT_EQ(file["profilename"].asString(), c.name);
+            EXPECT_EQ(file["profileUUID"].asString(), c.uuid);
             ASSERT_EQ(notices.Notices().size(), 1u);
             EXPECT_TRUE(notices.Mentions("The profile file " + PathOf("p.Json")));
             EXPECT_TRUE(notices.Mentions("kept as " + (folder_ / copies[0]).string())) << notices.Notices()[0];

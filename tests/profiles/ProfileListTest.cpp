@@ -76,7 +76,9 @@ TEST_F(ProfileListTest, BrokenListIsKeptAsideAndTheProfilesBesideItAreFoundAgain
     WriteProfile("2024_05_01_10_00_00_000.Json", "2024_05_01_10_00_00_000", "Work");
     WriteProfile("2023_01_01_00_00_00_000.Json", "2023_01_01_00_00_00_000", Json::Value());  // no name
     WriteProfile("stray.Json", "someone_else", "Stray");  // does not name itself: not a profile
+    // Damaged, but still a profile file: listed, under the name its text shows, if any.
     WriteText("user/broken.Json", "{\"profileUUID\": ");
+    WriteText("user/2025_02_02_00_00_00_000.Json", "{\"profilename\": \"Gaming\", \"Device\": [{\"Light");
     WriteText("user/notes.txt", "{\"profileUUID\": \"notes\"}");
 
     const std::string cases[] = {
@@ -101,7 +103,9 @@ TEST_F(ProfileListTest, BrokenListIsKeptAsideAndTheProfilesBesideItAreFoundAgain
 
         // In identifier order; a profile without a name is listed under its identifier.
         const Json::Value rebuilt = LoadJsonFile(ListFile());
-        EXPECT_EQ(Listed(rebuilt), "2023_01_01_00_00_00_000=2023_01_01_00_00_00_000 2024_05_01_10_00_00_000=Work");
+        EXPECT_EQ(Listed(rebuilt),
+                  "2023_01_01_00_00_00_000=2023_01_01_00_00_00_000 2024_05_01_10_00_00_000=Work "
+                  "2025_02_02_00_00_00_000=Gaming broken=broken");
         EXPECT_EQ(rebuilt["profileselect"].asInt(), 0);
 
         const std::vector<std::string> copies = EntriesContaining(PathOf("user"), "ProfileList.ini.broken-");
@@ -111,15 +115,17 @@ TEST_F(ProfileListTest, BrokenListIsKeptAsideAndTheProfilesBesideItAreFoundAgain
         ASSERT_EQ(notices.Notices().size(), 1u);
         EXPECT_TRUE(notices.Mentions(ListFile()));
         EXPECT_TRUE(notices.Mentions("kept as " + PathOf("user/" + copies[0])));
-        EXPECT_TRUE(notices.Mentions("2 profiles found")) << notices.Notices()[0];
+        EXPECT_TRUE(notices.Mentions("4 profiles found")) << notices.Notices()[0];
     }
     // Nothing else was touched.
     EXPECT_EQ(LoadJsonFile(PathOf("user/stray.Json"))["profilename"].asString(), "Stray");
     EXPECT_EQ(ReadText("user/broken.Json"), "{\"profileUUID\": ");
 
     // Without profiles beside it, the new list starts with "profile1".
-    fs::remove(PathOf("user/2024_05_01_10_00_00_000.Json"));
-    fs::remove(PathOf("user/2023_01_01_00_00_00_000.Json"));
+    for (const char* file : {"2024_05_01_10_00_00_000.Json", "2023_01_01_00_00_00_000.Json", "2025_02_02_00_00_00_000.Json",
+                             "broken.Json"}) {
+        fs::remove(PathOf("user/") + file);
+    }
     WriteText("user/ProfileList.ini", cases[0]);
     NoticeCapture notices;
     CProfileList list = List();

@@ -184,11 +184,14 @@ TEST_F(ProfileBarTest, CopyRenameAndDeleteFromTheMenu) {
     EXPECT_EQ(messages_.told[0], "This name is empty or taken already. Choose another name.");
     EXPECT_EQ(ComboTexts(), (QStringList{"Game", "profile1 copy"}));
 
-    // Deleting asks first; declined, nothing changes.
+    // Deleting asks first, about the selected profile whatever the name field still holds;
+    // declined, nothing changes.
     Combo()->SelectItem(1, false);
     messages_.answer = false;
     Click(BarControl("device_sub_btn"));
-    EXPECT_EQ(messages_.asked.size(), 1);
+    ASSERT_EQ(messages_.asked.size(), 1);
+    EXPECT_TRUE(messages_.asked[0].contains("profile1 copy") && !messages_.asked[0].contains("PROFILE1"))
+        << messages_.asked[0].toStdString();
     EXPECT_EQ(ComboTexts().size(), 2);
     const std::string deleted = UuidAt(1);
     messages_.answer = true;

@@ -76,6 +76,12 @@ int CDeviceProfileUI::GetSelection() {
     return combo != nullptr ? combo->GetCurSel() : -1;
 }
 
+QString CDeviceProfileUI::SelectedName() {
+    ui::CComboUI* combo = Combo();
+    const int selected = GetSelection();
+    return selected >= 0 ? combo->GetItemAt(selected)->GetText() : QString();
+}
+
 void CDeviceProfileUI::Select(int index, bool notify) {
     ui::CComboUI* combo = Combo();
     if (combo == nullptr || !manager_ || index < 0 || index >= combo->GetCount()) return;

@@ -34,6 +34,8 @@ public:
 
     // The combo's selection, or -1.
     int GetSelection();
+    // The selected profile's name: what the profile actions act on, whatever the name edit holds.
+    QString SelectedName();
     // Selects the combo item and makes it the list's selection; the name edit shows it.
     void Select(int index, bool notify);
     const std::string& GetCurrentUuid() const { return currentUuid_; }
