@@ -1,0 +1,54 @@
+// Every button of the window shows its whole text, in every language the program ships: a button
+// the skin gives a width is at least as wide as its text and the theme's padding.
+#include "shell/MainWindowFixture.h"
+
+#include "ui/ComboUI.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QPushButton>
+
+namespace velnor7 {
+namespace {
+
+using testing::MainWindowTest;
+
+// QPushButton's padding and border in the theme, on both sides together.
+constexpr int kButtonFrame = 2 * (14 + 1);
+
+class TextFitTest : public MainWindowTest {
+protected:
+    // "name: text (needs N px, has M)" for every button whose text does not fit.
+    QStringList ClippedButtons() {
+        QStringList clipped;
+        for (QPushButton* button : window_->GetWidget()->findChildren<QPushButton*>()) {
+            const ui::CControlUI* control = ui::CControlUI::FromWidget(button);
+            if (control == nullptr || button->text().isEmpty() || control->GetFixedWidth() <= 0) continue;
+            const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) + kButtonFrame;
+            if (control->GetFixedWidth() < needed) {
+                clipped << QStringLiteral("%1: %2 (needs %3 px, has %4)")
+                               .arg(control->GetName(), button->text())
+                               .arg(needed)
+                               .arg(control->GetFixedWidth());
+            }
+        }
+        return clipped;
+    }
+};
+
+TEST_F(TextFitTest, EveryButtonShowsItsWholeTextInEveryLanguage) {
+    OpenAndReadOut();
+    auto* languages = window_->FindControlAs<ui::CComboUI>("Language_combox");
+    ASSERT_NE(languages, nullptr);
+    for (int language = 0; language < languages->GetCount(); ++language) {
+        testing::PickComboItem(languages, language);
+        SCOPED_TRACE(ui::CResourceManager::Instance().GetLanguage().toStdString());
+        const QStringList clipped = ClippedButtons();
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+    }
+    testing::PickComboItem(languages, 0);
+}
+
+}  // namespace
+}  // namespace velnor7
