@@ -1,5 +1,6 @@
-// Every button of the window shows its whole text, in every language the program ships: a button
-// the skin gives a width is at least as wide as its text and the theme's padding.
+// What the window shows of its controls: every button its whole text, in every language the program
+// ships (a button the skin gives a width is at least as wide as its text and the theme's padding),
+// and every kind of control where the keyboard focus is.
 #include "shell/MainWindowFixture.h"
 
 #include "ui/ComboUI.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPushButton>
 
 namespace velnor7 {
@@ -48,6 +50,24 @@ TEST_F(TextFitTest, EveryButtonShowsItsWholeTextInEveryLanguage) {
         EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
     }
     testing::PickComboItem(languages, 0);
+}
+
+// Tab moves the focus; the control that has it must look different from when it has not.
+TEST_F(TextFitTest, TheKeyboardFocusShowsOnEveryKindOfControl) {
+    OpenAndReadOut();
+    for (const char* name : {"profile_fun_spread_btn", "Language_combox", "device_profile_combo", "deng_light_slider",
+                             "deng_FXL_check", "deng_7color_check", "key_Op_tab", "minbtn"}) {
+        SCOPED_TRACE(name);
+        ui::CControlUI* control = window_->FindControl(name);
+        if (control == nullptr) control = KeyboardPage()->FindSubControl(name);
+        ASSERT_NE(control, nullptr);
+        QWidget* widget = control->GetWidget();
+        window_->GetWidget()->setFocus();
+        const QImage unfocused = widget->grab().toImage();
+        widget->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(widget->hasFocus());
+        EXPECT_NE(widget->grab().toImage(), unfocused) << "the focus does not show";
+    }
 }
 
 }  // namespace
