@@ -235,9 +235,9 @@ TEST_F(MainWindowTest, TheLanguageComboSwitchesEveryText) {
     auto* languages = window_->FindControlAs<ui::CComboUI>("Language_combox");
     ASSERT_NE(languages, nullptr);
     ASSERT_EQ(languages->GetCount(), 2);
-    EXPECT_EQ(window_->FindControl("control_light_status")->GetText(), "Lights: on");
+    EXPECT_EQ(window_->FindControl("control_light_status")->GetText(), "Lights: set by VELNOR7");
     testing::PickComboItem(languages, 1);
-    EXPECT_EQ(window_->FindControl("control_light_status")->GetText(), "灯光：本程序控制");
+    EXPECT_EQ(window_->FindControl("control_light_status")->GetText(), "灯光：由本程序控制");
     // The choice is remembered for the next start.
     EXPECT_EQ(CLanguages::LoadLanguageChoice(), 1);
     testing::PickComboItem(languages, 0);

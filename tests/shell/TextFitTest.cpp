@@ -46,8 +46,12 @@ TEST_F(TextFitTest, EveryButtonShowsItsWholeTextInEveryLanguage) {
     for (int language = 0; language < languages->GetCount(); ++language) {
         testing::PickComboItem(languages, language);
         SCOPED_TRACE(ui::CResourceManager::Instance().GetLanguage().toStdString());
-        const QStringList clipped = ClippedButtons();
-        EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+        // The caption's light button in both of its states.
+        for (int state = 0; state < 2; ++state) {
+            const QStringList clipped = ClippedButtons();
+            EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+            testing::Click(window_->FindControl("control_light_status"));
+        }
     }
     testing::PickComboItem(languages, 0);
 }
