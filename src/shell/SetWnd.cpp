@@ -473,6 +473,8 @@ long CSetWnd::MessageHandler(const ui::WindowMessage& message, bool& handled) {
     } else if (message.id == ui::wm::kDpiChanged) {
         SetDpi(static_cast<int>(message.wParam & 0xFFFF));
     } else if (message.id == kMsgLanguage) {
+        // The new language's face, as the main window took it: a face of the old one would stay.
+        GetPaintManager().SetFontFamily(ui::CResourceManager::Instance().GetFontFamily());
         if (windowState_ == kUpToDate) ShowWindowState(kUpToDate);
         if (GetWidget() != nullptr) GetWidget()->update();
     } else if (message.id == ui::wm::kTimer && message.wParam == kTimerRing) {

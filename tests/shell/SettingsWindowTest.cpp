@@ -252,6 +252,18 @@ TEST_F(SettingsWindowTest, AFailedDownloadIsPickedAgainAndTheWindowStaysOpenWhil
     ASSERT_TRUE(WaitFor([&] { return !window_->IsWindow(); }));
 }
 
+TEST_F(SettingsWindowTest, AnotherLanguageBringsItsFaceToTheOpenWindowAndBack) {
+    Open({}, "");
+    ui::CResourceManager& resources = ui::CResourceManager::Instance();
+    const QString before = resources.GetFontFamily();
+    for (const QString face : {"WenQuanYi Micro Hei", "DejaVu Sans"}) {
+        resources.SetFontFamily(face);
+        ui::SendWindowMessage(window_->GetHWND(), ui::WindowMessage{CSetWnd::kMsgLanguage, 0, 0, {}});
+        EXPECT_EQ(window_->GetPaintManager().GetDefaultFont().family(), face);
+    }
+    resources.SetFontFamily(before);
+}
+
 TEST_F(SettingsWindowTest, ADpiOffTheStepsIsRefusedAndTheCheckDateIsKept) {
     TraceCapture trace;
     CSetWnd window;

@@ -74,5 +74,21 @@ TEST_F(TextFitTest, TheKeyboardFocusShowsOnEveryKindOfControl) {
     }
 }
 
+// Back from Chinese, no control keeps the Chinese face: every text is in the face of English.
+TEST_F(TextFitTest, EveryControlTakesTheFaceOfTheLanguageChosenLast) {
+    OpenAndReadOut();
+    auto* languages = window_->FindControlAs<ui::CComboUI>("Language_combox");
+    testing::PickComboItem(languages, 1);
+    testing::PickComboItem(languages, 0);
+    QStringList chinese;
+    for (QWidget* widget : window_->GetWidget()->findChildren<QWidget*>()) {
+        if (widget->font().family() == "WenQuanYi Micro Hei") {
+            const ui::CControlUI* control = ui::CControlUI::FromWidget(widget);
+            chinese << (control != nullptr ? control->GetName() : widget->metaObject()->className());
+        }
+    }
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.size() << " widgets: " << chinese.mid(0, 20).join(", ").toStdString();
+}
+
 }  // namespace
 }  // namespace velnor7
