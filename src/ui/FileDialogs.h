@@ -24,4 +24,9 @@ IFileDialogs& FileDialogs();
 // null puts the desktop's dialogs back.
 void SetFileDialogs(IFileDialogs* dialogs);
 
+// Where the desktop's dialogs open: the folder of the file last chosen in one, else the user's
+// home (never the program's working folder).
+QString FileDialogStartFolder();
+void RememberChosenFile(const QString& file);
+
 }  // namespace velnor7::ui

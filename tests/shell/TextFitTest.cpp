@@ -4,10 +4,17 @@
 #include "shell/MainWindowFixture.h"
 
 #include "ui/ComboUI.h"
+#include "ui/FileDialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QFontMetrics>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
 
@@ -88,6 +95,34 @@ TEST_F(TextFitTest, EveryControlTakesTheFaceOfTheLanguageChosenLast) {
         }
     }
     EXPECT_TRUE(chinese.isEmpty()) << chinese.size() << " widgets: " << chinese.mid(0, 20).join(", ").toStdString();
+}
+
+// The file dialog the program opens (Qt's own where the desktop has none) is readable in the
+// program's theme: every view's text stands out from its background.
+TEST_F(TextFitTest, TheFileDialogIsReadableInTheTheme) {
+    Open();
+    QFileDialog dialog(window_->GetWidget(), "Import");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QApplication::processEvents();
+    const auto lightness = [](const QColor& colour) { return colour.lightnessF(); };
+    int views = 0;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible()) continue;
+        ++views;
+        const QImage shown = view->viewport()->grab().toImage();
+        const QColor base = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+        const QColor text = view->palette().color(QPalette::Text);
+        SCOPED_TRACE(view->metaObject()->className());
+        EXPECT_GT(std::abs(lightness(text) - lightness(base)), 0.4)
+            << "text " << text.name().toStdString() << " on " << base.name().toStdString();
+    }
+    EXPECT_GT(views, 0);
+
+    // It opens in the user's home, then where the last file was chosen; never in the working folder.
+    EXPECT_EQ(ui::FileDialogStartFolder(), QDir::homePath());
+    ui::RememberChosenFile("/tmp/profiles/export.json");
+    EXPECT_EQ(ui::FileDialogStartFolder(), "/tmp/profiles");
 }
 
 }  // namespace
