@@ -1,5 +1,7 @@
 #include "macros/MacroEvent.h"
 
+#include <algorithm>
+
 namespace velnor7 {
 namespace {
 
@@ -62,6 +64,21 @@ std::vector<MacroEvent> MacroEventsFromDocument(const Json::Value& document) {
     for (const Json::Value& element : list)
         if (element.isObject()) events.push_back(MacroEventFromJson(element));
     return events;
+}
+
+std::optional<MacroEvent> PressLeftHeld(const std::vector<MacroEvent>& events) {
+    std::vector<MacroEvent> held;  // presses not yet released, in order
+    for (const MacroEvent& event : events) {
+        if (event.type != kMacroKey && event.type != kMacroModifierKey && event.type != kMacroMouseButton) continue;
+        const auto same = [&](const MacroEvent& press) { return press.type == event.type && press.button == event.button; };
+        if (event.action == kMacroActionDown) {
+            if (std::none_of(held.begin(), held.end(), same)) held.push_back(event);
+        } else {
+            std::erase_if(held, same);
+        }
+    }
+    if (held.empty()) return std::nullopt;
+    return held.front();
 }
 
 }  // namespace velnor7

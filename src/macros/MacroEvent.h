@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ Json::Value MacroEventToJson(const MacroEvent& event);
 // The four bytes of the device's macro memory: delay low, delay high, "Type"
 // (low 7 bits) with bit 7 set for exactly "down", "Button" (low byte).
 std::array<uint8_t, 4> MacroEventDeviceForm(const MacroEvent& event);
+
+// The first key or mouse button that `events` press and do not release again: played, the macro
+// would leave it held down. Nothing when every press is let go.
+std::optional<MacroEvent> PressLeftHeld(const std::vector<MacroEvent>& events);
 
 // The events of a parsed macro file in playing order; elements of "Events" that
 // are not objects are skipped, and a document without "Events" has none.

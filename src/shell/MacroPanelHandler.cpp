@@ -6,6 +6,7 @@
 #include "keyboard/MacroAssignments.h"
 #include "keyboard/MacroDeletion.h"
 #include "macros/panel/MacroControlUI.h"
+#include "macros/panel/MacroEventNames.h"
 #include "shell/MainWnd.h"
 #include "shell/ShowMessage.h"
 #include "ui/FileDialogs.h"
@@ -143,6 +144,7 @@ bool CMacroPanelHandler::OnNotify(CTessaryUSBDevice& page, ui::TNotifyUI& msg) {
 }
 
 void CMacroPanelHandler::OnClick(CTessaryUSBDevice& page, CMacroControlUI& panel, const QString& name) {
+    if (name == "macro_btn_delete" && !DeletingRowIsWanted(panel)) return;
     for (const RowButton& button : kRowButtons) {
         if (name == QLatin1String(button.name)) {
             (panel.*button.operation)();
@@ -283,14 +285,32 @@ void CMacroPanelHandler::AddMacro(CTessaryUSBDevice& page, CMacroControlUI& pane
     page.LoadLists();
 }
 
+bool CMacroPanelHandler::DeletingRowIsWanted(CMacroControlUI& panel) {
+    const int row = panel.SelectedRow();
+    if (row < 0) return true;
+    std::vector<MacroEvent> events = panel.ShownEvents();
+    const bool heldBefore = PressLeftHeld(events).has_value();
+    events.erase(events.begin() + row);
+    const std::optional<MacroEvent> held = PressLeftHeld(events);
+    if (heldBefore || !held) return true;
+    const QString key = ui::CResourceManager::Instance().TextOrSelf(QString::fromStdString(MacroEventNameId(*held)));
+    return AskUser(window_, MessageText("message_delete_event_holds", std::nullopt, key), "msg_title_delete_event");
+}
+
 void CMacroPanelHandler::DeleteMacro(CTessaryUSBDevice& page, CMacroControlUI& panel) {
-    if (!AskUser(window_, "message_text_4")) return;
     const int deleted = panel.SelectedMacro();
     if (deleted < 0) return;
+    // One question that names the macro and where it is played.
+    QString question = MessageText("message_delete_macro", std::nullopt, panel.MacroNames().value(deleted));
     std::vector<KeyListEntry> keys = page.KeyAssignments();
-    const bool played = !KeysPlayingMacro(keys, deleted).empty() ||
-                        !ProfilesPlayingMacro(page.UserDataDirectory(), page.DefaultProfilePath(), deleted).empty();
-    if (played && !AskUser(window_, "message_text_2")) return;
+    QStringList where;
+    for (const ProfileMacroKeys& playing :
+         ProfilesPlayingMacro(page.UserDataDirectory(), page.DefaultProfilePath(), deleted)) {
+        where << MessageText("message_macro_keys_in_profile", static_cast<int>(playing.keys),
+                             QString::fromStdString(playing.profile.name));
+    }
+    if (!where.isEmpty()) question += " " + MessageText("message_macro_played", std::nullopt, where.join(", "));
+    if (!AskUser(window_, question, "msg_title_delete_macro")) return;
     // The list and every profile's keys change as one; the page's own profile is in memory.
     const std::vector<KeyListEntry> before = keys;
     MacroDeletion deletion;

@@ -51,6 +51,9 @@ private:
     void OnClick(CTessaryUSBDevice& page, CMacroControlUI& panel, const QString& name);
     void AddMacro(CTessaryUSBDevice& page, CMacroControlUI& panel);
     void DeleteMacro(CTessaryUSBDevice& page, CMacroControlUI& panel);
+    // Deleting the selected event row: asked first when it would leave a key or button held down
+    // at the end of the macro.
+    bool DeletingRowIsWanted(CMacroControlUI& panel);
     void RenameMacro(CTessaryUSBDevice& page, CMacroControlUI& panel);
     // The shown macro saved, then every macro of the list sent to the device.
     void WriteMacros(CTessaryUSBDevice& page, CMacroControlUI& panel);

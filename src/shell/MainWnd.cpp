@@ -634,7 +634,7 @@ void CMainWnd::SendKeyMap() {
 
 void CMainWnd::RestoreDefaultKeys() {
     CTessaryUSBDevice* page = SelectedPage();
-    if (page == nullptr || !AskUser(*this, "keyset_restore_all_question")) return;
+    if (page == nullptr || !AskUser(*this, "keyset_restore_all_question", "msg_title_restore_keys")) return;
     std::vector<KeyListEntry> keys = page->KeyAssignments();
     for (KeyListEntry& key : keys) key.current = key.defaults;
     page->StoreKeyAssignments(keys);

@@ -66,7 +66,7 @@ void CProfileBarHandler::OnClick(CTessaryUSBDevice& page, CDeviceProfileUI& bar,
 void CProfileBarHandler::Delete(CDeviceProfileUI& bar) {
     if (bar.GetSelection() < 0) return;
     // One click must not lose a profile: the user confirms.
-    if (!Ask(MessageText("message_delete_profile", std::nullopt, bar.SelectedName()))) return;
+    if (!Ask(MessageText("message_delete_profile", std::nullopt, bar.SelectedName()), "msg_title_delete_profile")) return;
     // The bar selects the profile before it and says so: the page switches to it.
     Told(bar.Delete());
 }
@@ -84,7 +84,7 @@ void CProfileBarHandler::Rename(CDeviceProfileUI& bar) {
 
 void CProfileBarHandler::Reset(CTessaryUSBDevice& page, CDeviceProfileUI& bar) {
     if (bar.GetSelection() < 0) return;
-    if (!Ask("message_text_22")) return;
+    if (!Ask(MessageText("message_reset_profile", std::nullopt, bar.SelectedName()), "msg_title_reset_profile")) return;
     if (!Told(bar.Reset())) return;
     page.LoadProfile();
     page.RefreshPanel();
@@ -109,7 +109,7 @@ void CProfileBarHandler::Export(CDeviceProfileUI& bar) {
     Told(bar.Export(*path));
 }
 
-bool CProfileBarHandler::Ask(const QString& text) { return AskUser(window_, text); }
+bool CProfileBarHandler::Ask(const QString& text, const QString& title) { return AskUser(window_, text, title); }
 
 void CProfileBarHandler::Tell(const QString& text) { TellUser(window_, text); }
 

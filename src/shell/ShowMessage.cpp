@@ -42,8 +42,8 @@ QString MessageText(const QString& textId, std::optional<int> number, const QStr
 
 void SetMessageAnswerer(MessageAnswerer answerer) { Answerer() = std::move(answerer); }
 
-bool AskUser(ui::WindowImplBase& parent, const QString& text) {
-    return ShowMessage(&parent, {}, text, parent.GetDPI(), false, CMsgWnd::kConfirmAndCancel) == CMsgWnd::kConfirmed;
+bool AskUser(ui::WindowImplBase& parent, const QString& text, const QString& title) {
+    return ShowMessage(&parent, title, text, parent.GetDPI(), false, CMsgWnd::kConfirmAndCancel) == CMsgWnd::kConfirmed;
 }
 
 void TellUser(ui::WindowImplBase& parent, const QString& text) {

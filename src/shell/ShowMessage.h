@@ -21,8 +21,9 @@ class WindowImplBase;
 int ShowMessage(ui::CWindowWnd* parent, const QString& title, const QString& text, int dpi = CMsgWnd::kDefaultDpi,
                 bool htmlText = false, int buttons = CMsgWnd::kConfirmOnly);
 
-// A question with confirm and cancel from `parent`, at its DPI: true when confirmed.
-bool AskUser(ui::WindowImplBase& parent, const QString& text);
+// A question with confirm and cancel from `parent`, at its DPI: true when confirmed. `title` (a
+// text id or text) says what the question is about; without it the window says "Notice".
+bool AskUser(ui::WindowImplBase& parent, const QString& text, const QString& title = {});
 // A notice from `parent`, at its DPI.
 void TellUser(ui::WindowImplBase& parent, const QString& text);
 

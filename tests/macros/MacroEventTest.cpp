@@ -75,5 +75,17 @@ TEST(MacroEventTest, MalformedDocumentsAndMembersReadWithoutThrowing) {
     EXPECT_EQ(events[1], (MacroEvent{kMacroModifierKey, "down", 2, 15}));
 }
 
+TEST(MacroEventTest, APressWithoutItsReleaseIsFoundAndMovesAndRepeatsAreNot) {
+    const MacroEvent aDown{kMacroKey, "down", 4, 0}, aUp{kMacroKey, "up", 4, 0};
+    const MacroEvent ctrlDown{kMacroModifierKey, "down", 1, 0}, leftDown{kMacroMouseButton, "down", 1, 0};
+    const MacroEvent moveLeft{kMacroHorizontalMove, "down", 30, 0};
+    EXPECT_EQ(PressLeftHeld({}), std::nullopt);
+    EXPECT_EQ(PressLeftHeld({aDown, aUp, moveLeft}), std::nullopt) << "a move is no press";
+    EXPECT_EQ(PressLeftHeld({aDown, aDown, aUp}), std::nullopt) << "a repeated press is let go by one release";
+    EXPECT_EQ(PressLeftHeld({ctrlDown, aDown, aUp}), ctrlDown);
+    EXPECT_EQ(PressLeftHeld({aDown, leftDown, aUp}), leftDown);
+    EXPECT_EQ(PressLeftHeld({aUp, aDown}), aDown) << "a release before the press lets nothing go";
+}
+
 }  // namespace
 }  // namespace velnor7

@@ -39,9 +39,10 @@ class MacroRecordingTest : public CaptureWindowTest {
 protected:
     void SetUp() override {
         CaptureWindowTest::SetUp();
-        SetMessageAnswerer([this](const QString&, const QString& text, int buttons) {
+        SetMessageAnswerer([this](const QString& title, const QString& text, int buttons) {
             if (buttons == CMsgWnd::kConfirmAndCancel) {
                 asked_.push_back(text);
+                titles_.push_back(title);
                 return answers_.isEmpty() || answers_.takeFirst() ? CMsgWnd::kConfirmed : CMsgWnd::kCancelled;
             }
             told_.push_back(text);
@@ -90,6 +91,7 @@ protected:
 
     QList<bool> answers_;  // the answers to the questions, in order; yes once they run out
     QStringList asked_;
+    QStringList titles_;
     QStringList told_;
 };
 
@@ -203,14 +205,13 @@ TEST_F(MacroRecordingTest, DeletingAMacroGivesItsKeysTheirDefaultAndMovesTheKeys
     KeyboardPage()->StoreKeyAssignments(keys);
     Names()->SelectItem(0);
 
-    // Declining either question changes nothing.
+    // One question, naming the macro and where keys play it; declined, nothing changes.
     answers_ = {false};
     Click(Control("macro_btn_name_sub"));
-    answers_ = {true, false};
-    Click(Control("macro_btn_name_sub"));
     EXPECT_EQ(Names()->GetCount(), 3);
-    EXPECT_EQ(asked_, (QStringList{"Delete this macro?", "Delete this macro?",
-                                   "Keys are assigned to this macro. They go back to their default function. Go on?"}));
+    EXPECT_EQ(asked_, QStringList{"Delete the macro “macro_1”? Keys play it (1 in “profile1”); they go back to their "
+                                  "default function."});
+    EXPECT_EQ(titles_, QStringList{"Delete macro"});
 
     Click(Control("macro_btn_name_sub"));
     EXPECT_EQ(Names()->GetCount(), 2);
@@ -224,6 +225,35 @@ TEST_F(MacroRecordingTest, DeletingAMacroGivesItsKeysTheirDefaultAndMovesTheKeys
     const size_t slotA = Keyboard()->Configurator().Maps().slots[kKeyA_Index];
     EXPECT_EQ(keyboard_->KeyMapMemory()[3 * slotA + 2], 0x04);
     EXPECT_TRUE(told_.isEmpty());
+}
+
+TEST_F(MacroRecordingTest, DeletingAReleaseThatLeavesAKeyHeldDownAsksFirst) {
+    OpenMacroTab();
+    MakeMacros(1);
+    Names()->SelectItem(0);
+    MacroLibrary library(Folder());
+    library.LoadList();
+    ASSERT_EQ(library.SaveMacroEvents(0, {MacroEvent{kMacroKey, "down", 4, 10}, MacroEvent{kMacroKey, "up", 4, 10},
+                                          MacroEvent{kMacroMouseButton, "down", 1, 10}, MacroEvent{kMacroMouseButton, "up", 1, 0}}),
+              MacroStatus::Ok);
+    Panel()->LoadMacroEvents();
+
+    // The release of A: A would stay held. Declined, the row stays; confirmed, it goes.
+    Actions()->SelectItem(1);
+    answers_ = {false};
+    Click(Control("macro_btn_delete"));
+    EXPECT_EQ(SavedEvents(0).size(), 4u);
+    ASSERT_EQ(asked_.size(), 1);
+    EXPECT_TRUE(asked_[0].contains("stays held down")) << asked_[0].toStdString();
+    EXPECT_EQ(titles_, QStringList{"Delete event"});
+    Click(Control("macro_btn_delete"));
+    EXPECT_EQ(SavedEvents(0).size(), 3u);
+
+    // A press whose release follows, or a row once something is held already: no question.
+    Actions()->SelectItem(1);
+    Click(Control("macro_btn_delete"));
+    EXPECT_EQ(asked_.size(), 2);
+    EXPECT_EQ(SavedEvents(0).size(), 2u);
 }
 
 TEST_F(MacroRecordingTest, ARecordingEndsWhenItsPageGoesAndTheKeyCaptureMessageInstallsAndRemoves) {
