@@ -151,6 +151,26 @@ DecodedAssignment Decode(const KeyAssignment& assignment, const KeyAssignment& d
     return decoded;
 }
 
+bool IsCompleteFunction(FunctionCategory category, const PanelValues& values) {
+    switch (category) {
+    case FunctionCategory::Default: return true;
+    case FunctionCategory::MouseButton:
+    case FunctionCategory::Dpi:
+    case FunctionCategory::Media:
+    case FunctionCategory::System:
+    case FunctionCategory::ComboKey: return values.selectedRow != kNoSelection;
+    case FunctionCategory::MouseSwing:
+    case FunctionCategory::MouseWheel: return values.count >= 1;
+    case FunctionCategory::Fire: return values.interval >= 1 && values.count >= 1;
+    case FunctionCategory::KeyboardKey: return values.keyUsage != 0 || values.modifierChoice > kModifierNone;
+    case FunctionCategory::Macro:
+        return values.macroNumber != kNoSelection && values.macroNumber < values.macroCount &&
+               values.runMode != kNoSelection && (values.runMode < 4 || values.repeatCount >= 1);
+    case FunctionCategory::GunKey: return values.gunKeyNumber != kNoSelection;
+    }
+    return false;
+}
+
 KeyAssignment Encode(FunctionCategory category, const PanelValues& values, const KeyAssignment& current,
                      const KeyAssignment& defaultAssignment) {
     switch (category) {

@@ -79,6 +79,11 @@ struct DecodedAssignment {
 // the macro list; a macro number outside it selects no macro and no run mode.
 DecodedAssignment Decode(const KeyAssignment& assignment, const KeyAssignment& defaultAssignment, int macroCount);
 
+// Whether the panel's values make a whole function of `category`: a choice in its combo, a count
+// (and a fire interval) of at least one, a captured key or modifier, a macro with its run mode
+// (and a repeat count). A function missing any of these is never stored.
+bool IsCompleteFunction(FunctionCategory category, const PanelValues& values);
+
 // The assignment the panel's values stand for. The first two bytes are kept from
 // `current`; when the category's choice is missing (no combo item, no macro,
 // empty macro list) `current` is returned unchanged.

@@ -626,10 +626,9 @@ void CMainWnd::SendKeyMap() {
     if (page == nullptr) return;
     // Macros first: the key map may name them. Nothing more goes when they did not.
     if (!TellMacroWriteResult(*this, page->WriteMacros())) return;
-    // A key map the device did not take has been told to the user, and stays unsent.
-    const bool sent = page->WriteKeyMapFromProfile(0) == 1;
+    // A key map the device did not take has been told to the user, and marks the device behind it.
+    page->WriteKeyMapFromProfile(0);
     page->SaveProfile();
-    if (sent) page->KeyMapSent();
 }
 
 void CMainWnd::RestoreDefaultKeys() {

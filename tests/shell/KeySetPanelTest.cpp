@@ -13,6 +13,8 @@
 #include "ui/ButtonUI.h"
 #include "ui/ComboUI.h"
 
+#include "common/UserNotice.h"
+
 #include <gtest/gtest.h>
 
 namespace velnor7 {
@@ -104,20 +106,53 @@ TEST_F(KeySetPanelTest, AKeyIsPickedAndGivenAKeyboardKeyCapturedFromTheSession) 
     EXPECT_TRUE(Control("key_butt_prosave")->IsEnabled());
 }
 
-TEST_F(KeySetPanelTest, DefaultThenCancelShowsTheStoredAssignmentAgainWithoutStoring) {
+TEST_F(KeySetPanelTest, AStoredFunctionReachesTheKeyboardAtOnceAndCancelUndoesTheEditsSinceThePick) {
     OpenKeyTab();
     PickKey(kKeyS);
+    const KeyCode factory = Stored(kKeyS);
     ChooseCategory(FunctionCategory::Media);
     Combo("keyset_media_combo")->SelectItem(1);  // play/pause
     const KeyCode media = Stored(kKeyS);
     EXPECT_EQ(media.type, 0x30);
+    EXPECT_EQ(SlotCode(kKeyS), (std::vector<uint8_t>{media.type, media.p1, media.p2})) << "no Send needed";
     Click(Control("key_butt_keydefalut"));
     EXPECT_EQ(Combo("keyset_function_combo")->GetItemAt(Combo("keyset_function_combo")->GetCurSel())->GetUserData(), "0");
     EXPECT_EQ(Stored(kKeyS), media) << "showing the default stores nothing";
     Click(Control("key_butt_keycancel"));
-    EXPECT_EQ(Combo("keyset_media_combo")->GetCurSel(), 1);
-    EXPECT_EQ(Stored(kKeyS), media);
-    EXPECT_FALSE(Control("key_butt_keysave")->IsEnabled());
+    EXPECT_EQ(Stored(kKeyS), factory);
+    EXPECT_EQ(SlotCode(kKeyS), (std::vector<uint8_t>{factory.type, factory.p1, factory.p2}));
+    EXPECT_TRUE(Control("key_butt_prosave")->IsEnabled()) << "sending again is always possible";
+    EXPECT_TRUE(told_.isEmpty()) << told_.join("\n").toStdString();
+}
+
+TEST_F(KeySetPanelTest, AFunctionStillBeingFilledInIsNeverStored) {
+    NoticeCapture notices;
+    OpenKeyTab();
+    PickKey(kKeyA);
+    const KeyCode factory = Stored(kKeyA);
+    // Fire without interval and count, tilt with a count of 0: nothing stored, not even by Save.
+    ChooseCategory(FunctionCategory::Fire);
+    EXPECT_EQ(Stored(kKeyA), factory);
+    Click(Control("key_butt_keysave"));
+    EXPECT_EQ(Stored(kKeyA), factory);
+    EXPECT_TRUE(notices.Mentions("Choose everything this function needs first"));
+    ChooseCategory(FunctionCategory::MouseSwing);
+    Control("keyset_mouseswing_num_edit")->SetText("0");
+    Control("keyset_mouseswing_num_edit")->SendNotify("killfocus");
+    EXPECT_EQ(Stored(kKeyA), factory);
+    // Another key drops the half-filled function.
+    PickKey(kKeyS);
+    EXPECT_EQ(Stored(kKeyA), factory);
+
+    PickKey(kKeyA);
+    ChooseCategory(FunctionCategory::Fire);
+    Control("keyset_mousefire_interval_edit")->SetText("20");
+    Control("keyset_mousefire_interval_edit")->SendNotify("killfocus");
+    EXPECT_EQ(Stored(kKeyA), factory) << "a count is still missing";
+    Control("keyset_mousefire_num_edit")->SetText("3");
+    Control("keyset_mousefire_num_edit")->SendNotify("killfocus");
+    EXPECT_EQ(Stored(kKeyA), (KeyCode{0x14, 20, 3}));
+    EXPECT_EQ(SlotCode(kKeyA), (std::vector<uint8_t>{0x14, 20, 3}));
 }
 
 TEST_F(KeySetPanelTest, AMacroAndAMediaKeyAreSentToTheKeyboard) {
@@ -153,7 +188,7 @@ TEST_F(KeySetPanelTest, AMacroAndAMediaKeyAreSentToTheKeyboard) {
     EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + 6), (std::vector<uint8_t>{0xAA, 0x55, 30, 0, 1, 0}));
     EXPECT_EQ(std::vector<uint8_t>(memory.begin() + 18, memory.begin() + 30),
               (std::vector<uint8_t>{2, 0, 0, 0, 10, 0, 0x8A, 0x04, 0, 0, 0x0A, 0x04}));
-    EXPECT_FALSE(Control("key_butt_prosave")->IsEnabled());
+    EXPECT_TRUE(Control("key_butt_prosave")->IsEnabled()) << "sending again is always possible";
 
     // And every key back to its factory function, after a question.
     Click(Control("key_butt_restoreall"));

@@ -189,8 +189,6 @@ public:
         (void)scanCode;
         (void)extended;
     }
-    // The key map and the macros went to the device: nothing is left unsent.
-    virtual void KeyMapSent() {}
 
     void OnTimer(int timerId) override;
     // A notification of the main window while this page is the one shown; true when one of

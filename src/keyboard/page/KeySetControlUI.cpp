@@ -67,8 +67,15 @@ void CKeySetControlUI::FillMacros(const QStringList& names) {
 }
 
 void CKeySetControlUI::ShowKey(const QString& name, const KeyAssignment& current, const KeyAssignment& defaults) {
+    if (name != shownKey_ || !KeyShown()) picked_ = current;
+    shownKey_ = name;
     stored_ = current;
     defaults_ = defaults;
+    // Save, cancel and send stay at hand: the keyboard takes every stored function at once, and
+    // sending again is always possible.
+    for (const char* button : {"key_butt_keysave", "key_butt_keycancel", "key_butt_prosave"}) {
+        if (CControlUI* control = FindSubControl(button)) control->SetEnabled(true);
+    }
     if (CControlUI* label = FindSubControl("keyset_key_name")) label->SetText(name);
     Show(current);
 }
@@ -223,6 +230,11 @@ PanelValues CKeySetControlUI::ReadValues() {
     return values;
 }
 
+bool CKeySetControlUI::ShowsCompleteFunction() {
+    const std::optional<FunctionCategory> category = ShownCategory();
+    return category && IsCompleteFunction(*category, ReadValues());
+}
+
 KeyAssignment CKeySetControlUI::Encode() {
     const std::optional<FunctionCategory> category = ShownCategory();
     if (!category) return current_;
@@ -232,6 +244,15 @@ KeyAssignment CKeySetControlUI::Encode() {
 }
 
 CKeySetControlUI::Reaction CKeySetControlUI::OnNotify(const ui::TNotifyUI& msg) {
+    const Reaction reaction = React(msg);
+    // A function still being filled in is not stored: another key or category drops it.
+    if (reaction == Reaction::Store && !ShowsCompleteFunction()) {
+        return msg.sType == "click" ? Reaction::Incomplete : Reaction::None;
+    }
+    return reaction;
+}
+
+CKeySetControlUI::Reaction CKeySetControlUI::React(const ui::TNotifyUI& msg) {
     if (msg.pSender == nullptr || FindSubControl(msg.pSender->GetName()) != msg.pSender) return Reaction::None;
     const QString name = msg.pSender->GetName();
     if (msg.sType == "itemselect") {
@@ -269,10 +290,10 @@ CKeySetControlUI::Reaction CKeySetControlUI::OnNotify(const ui::TNotifyUI& msg) 
     if (name == "key_butt_keysave") return Reaction::Store;
     if (name == "key_butt_keydefalut") {
         Show(defaults_);
-        SetUnsent(true);
     } else if (name == "key_butt_keycancel") {
-        Show(stored_);
-        SetUnsent(false);
+        // Back to what the key had when it was picked, on the keyboard too.
+        Show(picked_);
+        return picked_ != stored_ ? Reaction::Store : Reaction::None;
     }
     return Reaction::None;
 }
@@ -292,12 +313,6 @@ bool CKeySetControlUI::TakeCapturedKey(uint8_t scanCode, bool extended) {
         if (key != nullptr) key->SetText(Text(KeyCodeTable[*row].nameId));
     }
     return true;
-}
-
-void CKeySetControlUI::SetUnsent(bool unsent) {
-    for (const char* name : {"key_butt_keysave", "key_butt_keycancel", "key_butt_prosave"}) {
-        if (CControlUI* button = FindSubControl(name)) button->SetEnabled(unsent);
-    }
 }
 
 }  // namespace velnor7

@@ -17,8 +17,9 @@ namespace velnor7 {
 
 class CKeySetControlUI : public ui::CHorizontalLayoutUI {
 public:
-    // What the page does after a notification of the panel.
-    enum class Reaction { None, Store, ArmCapture, DisarmCapture };
+    // What the page does after a notification of the panel. Store comes only for a whole
+    // function (IsCompleteFunction); Save of a function that is not whole asks for the rest.
+    enum class Reaction { None, Store, Incomplete, ArmCapture, DisarmCapture };
 
     QString GetClass() const override;
 
@@ -26,7 +27,8 @@ public:
     void Bind(bool keyboard);
     // The macro combo's items, in list order; none is selected.
     void FillMacros(const QStringList& names);
-    // Shows the key `name` with its assignments (the panel becomes visible).
+    // Shows the key `name` with its assignments (the panel becomes visible). Cancel goes back to
+    // what the key had when it was picked, however often it is shown again since.
     void ShowKey(const QString& name, const KeyAssignment& current, const KeyAssignment& defaults);
     // No key is selected: the panel hides.
     void HideKey();
@@ -38,10 +40,11 @@ public:
     Reaction OnNotify(const ui::TNotifyUI& msg);
     // A key pressed while the capture is armed; true when the panel took it (then store).
     bool TakeCapturedKey(uint8_t scanCode, bool extended);
-    // Save, cancel and send: enabled while the key list has changes not sent.
-    void SetUnsent(bool unsent);
+    // Whether the controls make a whole function.
+    bool ShowsCompleteFunction();
 
 private:
+    Reaction React(const ui::TNotifyUI& msg);
     void Show(const KeyAssignment& assignment);
     std::optional<FunctionCategory> ShownCategory();
     PanelValues ReadValues();
@@ -50,6 +53,8 @@ private:
     int SelectedModifier();
     void ShowCycleField();
 
+    QString shownKey_;         // the name of the key shown
+    KeyAssignment picked_{};   // what the key had when it was picked: what Cancel goes back to
     KeyAssignment stored_{};   // what the key list holds for the key
     KeyAssignment current_{};  // what the controls show
     KeyAssignment defaults_{};

@@ -7,6 +7,7 @@
 #include "common/JsonFile.h"
 #include "keyboard/DefaultKeyTable.h"
 #include "keyboard/KeyLabels.h"
+#include "keyboard/MacroAssignments.h"
 #include "keyboard/MacroDeletion.h"
 #include "macros/panel/MacroControlUI.h"
 #include "ui/ResourceManager.h"
@@ -421,6 +422,9 @@ bool CTessaryKeyboardDevice::OnKeySetNotify(const ui::TNotifyUI& msg) {
     case CKeySetControlUI::Reaction::Store:
         StoreSelectedKey();
         break;
+    case CKeySetControlUI::Reaction::Incomplete:
+        UserNotice(ui::CResourceManager::Instance().TextOrSelf("keyset_incomplete").toStdString());
+        break;
     case CKeySetControlUI::Reaction::ArmCapture:
         capture(true);
         break;
@@ -445,17 +449,17 @@ void CTessaryKeyboardDevice::StoreSelectedKey() {
     std::vector<KeyListEntry> keys = profile_.GetKeyList();
     const int selected = GetSelectedKey();
     if (keySetPanel_ == nullptr || selected < 0 || selected >= static_cast<int>(keys.size())) return;
-    keys[static_cast<size_t>(selected)].current = keySetPanel_->Encode();
+    const KeyAssignment stored = keySetPanel_->Encode();
+    keys[static_cast<size_t>(selected)].current = stored;
     StoreKeyAssignments(keys);
-    keySetPanel_->SetUnsent(true);
+    // The keyboard takes it at once, the macros first when the key plays one; a failure is told
+    // and leaves the keyboard marked behind its profile.
+    if (PlaysMacro(stored) && WriteMacros() != 0) return;
+    WriteKeyMapFromProfile(0);
 }
 
 void CTessaryKeyboardDevice::OnCapturedKey(bool pressed, uint8_t scanCode, bool extended) {
     if (pressed && keySetPanel_ != nullptr && keySetPanel_->TakeCapturedKey(scanCode, extended)) StoreSelectedKey();
-}
-
-void CTessaryKeyboardDevice::KeyMapSent() {
-    if (keySetPanel_ != nullptr) keySetPanel_->SetUnsent(false);
 }
 
 void CTessaryKeyboardDevice::FillKeySetMacros() {

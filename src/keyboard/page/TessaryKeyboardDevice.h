@@ -86,7 +86,6 @@ public:
     // The key assignment panel shows key `index` (when the profile can be read).
     void SelectKey(int index) override;
     void OnCapturedKey(bool pressed, uint8_t scanCode, bool extended) override;
-    void KeyMapSent() override;
     std::vector<KeyListEntry> KeyAssignments() override { return profile_.GetKeyList(); }
     void StoreKeyAssignments(const std::vector<KeyListEntry>& keys) override;
     // Where the key repeat of the settings panel goes (the session's own settings by default).
