@@ -19,7 +19,7 @@ std::optional<std::string> KeyboardSession::Open() {
     // A keyboard an earlier write left behind its profile takes all of it before anything else.
     if (const std::optional<std::string> behind = configurator_->OutOfStep()) {
         if (auto failure = WriteWholeProfile()) return "the keyboard differs from its profile and could not be written again: " + *failure;
-        UserNotice("the keyboard differed from its profile (" + *behind + "); it has been written again");
+        UserNotice("the keyboard differed from its profile (" + *behind + "); it has been written again", NoticeKind::Success);
     }
     return std::nullopt;
 }

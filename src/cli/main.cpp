@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     if (options->trace) SetTraceToStderr(true);
     // What the user must know of their files (one kept aside as broken, say) goes to stderr.
-    SetNoticeSink([](const std::string& text) { std::cerr << "velnor7ctl: " << text << '\n'; });
+    SetNoticeSink([](const std::string& text, NoticeKind) { std::cerr << "velnor7ctl: " << text << '\n'; });
 
     if (options->simulate) {
         auto bus = std::make_shared<SimulatedHidBus>();

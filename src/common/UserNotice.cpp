@@ -14,7 +14,7 @@ std::vector<std::string> g_captured; // guarded by g_mutex
 
 }  // namespace
 
-void UserNotice(const std::string& text) {
+void UserNotice(const std::string& text, NoticeKind kind) {
     Trace("notice: %s", text.c_str());
     NoticeSink sink;
     {
@@ -23,7 +23,7 @@ void UserNotice(const std::string& text) {
         sink = g_sink;
     }
     // Outside the lock: a sink may hand the text to another thread and wait for it.
-    if (sink) sink(text);
+    if (sink) sink(text, kind);
 }
 
 NoticeSink SetNoticeSink(NoticeSink sink) {

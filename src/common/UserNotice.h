@@ -12,9 +12,12 @@
 
 namespace velnor7 {
 
-void UserNotice(const std::string& text);
+// A problem stays in view until the user closes it or its state ends; good news fades by itself.
+enum class NoticeKind { Problem, Success };
 
-using NoticeSink = std::function<void(const std::string& text)>;
+void UserNotice(const std::string& text, NoticeKind kind = NoticeKind::Problem);
+
+using NoticeSink = std::function<void(const std::string& text, NoticeKind kind)>;
 // Installs the process's sink; returns the one it replaces. An empty sink removes it.
 NoticeSink SetNoticeSink(NoticeSink sink);
 

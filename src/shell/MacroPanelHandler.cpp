@@ -335,7 +335,7 @@ void CMacroPanelHandler::DeleteMacro(CTessaryUSBDevice& page, CMacroControlUI& p
 
 void CMacroPanelHandler::WriteMacros(CTessaryUSBDevice& page, CMacroControlUI& panel) {
     panel.SaveMacro();
-    if (TellMacroWriteResult(window_, page.WriteMacros())) window_.ShowNotice(MessageText("macro_written"));
+    if (TellMacroWriteResult(window_, page.WriteMacros())) window_.ShowNotice(MessageText("macro_written"), NoticeKind::Success);
 }
 
 void CMacroPanelHandler::RenameMacro(CTessaryUSBDevice& page, CMacroControlUI& panel) {

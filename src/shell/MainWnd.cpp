@@ -87,9 +87,13 @@ void CMainWnd::Initialise() {
     bus_.BroadcastClaim(1, 1);
 
     // Notices come from the UI thread, shown at once, and from the device threads, posted.
-    SetNoticeSink([self, this](const std::string& text) {
-        if (ui::OnUiThread()) ShowNotice(QString::fromStdString(text));
-        else ui::PostWindowMessage(self, ui::WindowMessage{kMsgNotice, 0, 0, QString::fromStdString(text)});
+    SetNoticeSink([self, this](const std::string& text, NoticeKind kind) {
+        if (ui::OnUiThread()) {
+            ShowNotice(QString::fromStdString(text), kind);
+        } else {
+            ui::PostWindowMessage(self, ui::WindowMessage{kMsgNotice, static_cast<std::uintptr_t>(kind), 0,
+                                                          QString::fromStdString(text)});
+        }
     });
 
     // 2. The language and the background.
@@ -374,8 +378,10 @@ void CMainWnd::TellAttachFailure(CTessaryUSBDevice& page, int kind, const Device
     if (transport.OpenError() == HidOpenError::InUse) {
         // Another program drives the device: it is not fought over, only taken once let go.
         if (waitingForOwner_.insert_or_assign(&page, identity).second) {
-            UserNotice(std::string("The ") + kKindNames[kind] + " is " + transport.OpenFailure() +
-                       ". VELNOR7 leaves it alone and takes it over as soon as that program lets go of it.");
+            const std::string told = std::string("The ") + kKindNames[kind] + " is " + transport.OpenFailure() +
+                                     ". VELNOR7 leaves it alone and takes it over as soon as that program lets go of it.";
+            inUseNotices_[&page] = QString::fromStdString(told);
+            UserNotice(told);
         }
         SetTimer(kTimerOwnerRetry, kOwnerRetryMs);
         return;
@@ -396,6 +402,11 @@ void CMainWnd::RetryWaitingForOwner() {
         }
         waiting = waitingForOwner_.erase(waiting);
         Trace("main window: %s is free again and taken over", identity.path.c_str());
+        // What was told of the other program no longer holds.
+        if (const auto told = inUseNotices_.find(page); told != inUseNotices_.end()) {
+            WithdrawNotice(told->second);
+            inUseNotices_.erase(told);
+        }
         if (CDeviceOptionUI* option = Entry(EntryOf(page))) option->StartDevice();
     }
     if (waitingForOwner_.empty()) KillTimer(kTimerOwnerRetry);
@@ -434,28 +445,61 @@ void CMainWnd::BringToFront() {
     window->activateWindow();
 }
 
-void CMainWnd::ShowNotice(const QString& text) {
+void CMainWnd::ShowNotice(const QString& text, NoticeKind kind) {
     ui::CControlUI* strip = FindControl("notice_layout");
     ui::CControlUI* label = FindControl("notice_text");
     if (strip == nullptr || label == nullptr) return;
     // The last few notices stay in view (one told again moves to the end), so that one
     // arriving right after another does not hide it.
     constexpr size_t kShownNotices = 3;
-    constexpr int kStripPadding = 12;
-    constexpr int kNoticeHeight = 38;  // room for a notice wrapped onto two lines
     if (text.isEmpty()) {
         notices_.clear();
+        goodNews_.clear();
     } else {
         notices_.removeAll(text);
+        goodNews_.removeAll(text);
         notices_.append(text);
-        while (static_cast<size_t>(notices_.size()) > kShownNotices) notices_.removeFirst();
+        if (kind == NoticeKind::Success) {
+            goodNews_.append(text);
+            SetTimer(kTimerNoticeFade, kNoticeFadeMs);
+        }
+        while (static_cast<size_t>(notices_.size()) > kShownNotices) goodNews_.removeAll(notices_.takeFirst());
     }
+    ShowNotices();
+}
+
+void CMainWnd::WithdrawNotice(const QString& text) {
+    if (notices_.removeAll(text) == 0) return;
+    goodNews_.removeAll(text);
+    ShowNotices();
+}
+
+void CMainWnd::ShowNotices() {
+    ui::CControlUI* strip = FindControl("notice_layout");
+    ui::CControlUI* label = FindControl("notice_text");
+    if (strip == nullptr || label == nullptr) return;
+    constexpr int kStripPadding = 12;
+    constexpr int kNoticeHeight = 38;  // room for a notice wrapped onto two lines
     const QString shown = notices_.join('\n');
     ShowWriteAgain();
     label->SetText(shown);
     label->SetToolTip(shown);
-    strip->SetFixedHeight(kStripPadding + kNoticeHeight * static_cast<int>(notices_.size()));
+    // Problems in amber; good news alone in the window's own grey.
+    const bool onlyGoodNews = !notices_.isEmpty() && goodNews_.size() == notices_.size();
+    strip->SetBkColor(onlyGoodNews ? QColor(0x23, 0x26, 0x2E) : QColor(0x3B, 0x2E, 0x16));
+    if (ui::CControlUI* mark = FindControl("notice_mark")) mark->SetBkColor(onlyGoodNews ? QColor(0x2B, 0xB3, 0xFF) : QColor(0xFF, 0xB3, 0x40));
+    const int before = strip->IsVisible() ? strip->GetFixedHeight() : 0;
+    const int after = notices_.isEmpty() ? 0 : kStripPadding + kNoticeHeight * static_cast<int>(notices_.size());
+    strip->SetFixedHeight(std::max(after, kStripPadding + kNoticeHeight));
     strip->SetVisible(!notices_.isEmpty());
+    GrowBy(after - before);
+    if (goodNews_.isEmpty()) KillTimer(kTimerNoticeFade);
+}
+
+void CMainWnd::GrowBy(int height) {
+    QWidget* window = GetWidget();
+    if (height == 0 || window == nullptr || window->isMaximized() || window->isFullScreen()) return;
+    window->resize(window->width(), window->height() + Scale(height));
 }
 
 void CMainWnd::ShowWriteAgain() {
@@ -472,7 +516,7 @@ void CMainWnd::WriteSelectedPageAgain() {
     // A failure is told by the page, and the strip keeps the button.
     if (page->WriteWholeProfile(ScreenWidth(), ScreenHeight())) {
         ShowNotice({});
-        ShowNotice(MessageText("notice_written_again"));
+        ShowNotice(MessageText("notice_written_again"), NoticeKind::Success);
     }
     ShowWriteAgain();
 }
@@ -572,6 +616,10 @@ void CMainWnd::OnTimer(int timerId) {
     switch (timerId) {
     case kTimerOwnerRetry:
         RetryWaitingForOwner();
+        break;
+    case kTimerNoticeFade:
+        KillTimer(kTimerNoticeFade);
+        for (const QString& text : QStringList(goodNews_)) WithdrawNotice(text);
         break;
     case kTimerTrayMenu:
         KillTimer(kTimerTrayMenu);
@@ -777,7 +825,7 @@ long CMainWnd::MessageHandler(const ui::WindowMessage& message, bool& handled) {
         if (settingsWindow_ != 0) ui::PostWindowMessage(settingsWindow_, message);
         handled = true;
     } else if (id == kMsgNotice) {
-        ShowNotice(message.text);
+        ShowNotice(message.text, static_cast<NoticeKind>(message.wParam));
         handled = true;
     } else if (id == kMsgShowProgress) {
         if (ui::CControlUI* progress = FindControl("setting_progress")) progress->SetVisible(true);

@@ -4,6 +4,7 @@
 // second start, of the tray icon and of the other programs on the desktop.
 
 #include "common/Event.h"
+#include "common/UserNotice.h"
 #include "core/DeviceDiscovery.h"
 #include "core/page/LightSync.h"
 #include "platform/DesktopBus.h"
@@ -44,6 +45,8 @@ public:
     static constexpr int kTimerTrayMenu = 1032;
     static constexpr int kTimerProfileSwitch = 1055;
     static constexpr int kTimerOwnerRetry = 1056;  // runs only while a device is in another program's hands
+    static constexpr int kTimerNoticeFade = 1057;  // good news leaves the notice strip
+    static constexpr int kNoticeFadeMs = 6000;
     static constexpr int kOwnerRetryMs = 1000;
     // Device kinds, by DeviceKindIndex.
     static constexpr int kKinds = 4;
@@ -82,7 +85,12 @@ public:
     int ScreenHeight() const { return screenHeight_; }
     void BringToFront();
     // The notice strip under the device bar: the latest notices, until the user closes it.
-    void ShowNotice(const QString& text);
+    // A notice in the strip above the pages (empty text: the strip closes). A problem stays until it
+    // is closed or its state ends; good news is shown plainly and leaves after a few seconds. The
+    // window grows by the strip rather than take its room from the page.
+    void ShowNotice(const QString& text, NoticeKind kind = NoticeKind::Problem);
+    // Takes back a notice whose state has ended.
+    void WithdrawNotice(const QString& text);
     // "Write again" of the notice strip: the selected device written whole from its profile.
     void WriteSelectedPageAgain();
     QString NoticeText();
@@ -110,6 +118,10 @@ protected:
 private:
     // The strip offers "Write again" while the selected device is out of step with its profile.
     void ShowWriteAgain();
+    // The strip as the notices now are.
+    void ShowNotices();
+    // The window's height changed by `height` (unscaled), unless it is maximised.
+    void GrowBy(int height);
     void Initialise();
     void OnArrival(int slot);
     void OnRemoval(int slot);
@@ -181,6 +193,8 @@ private:
     // Attached once the other program lets go, with what discovery found of them.
     std::map<CTessaryUSBDevice*, DeviceIdentity> waitingForOwner_;
     QStringList notices_;  // shown in the notice strip, oldest first
+    QStringList goodNews_;  // those of them that leave by themselves
+    std::map<CTessaryUSBDevice*, QString> inUseNotices_;  // what was told of a device another program held
     CProfileBarHandler profileBar_{*this};
     CMacroPanelHandler macroPanel_{*this};
 };

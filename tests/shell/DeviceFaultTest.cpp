@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 namespace velnor7 {
@@ -167,6 +168,39 @@ TEST_F(DeviceFaultTest, AKeyboardAnotherProgramOwnsIsLeftAloneAndTakenOverOnceLe
 
     other.Release();
     ASSERT_TRUE(WaitFor([&] { return Keyboard()->Configurator().HasReadOut() && Requests(kCmdWriteParameters) > 0; }));
+    EXPECT_FALSE(NoticeSays("in use by flock")) << "what no longer holds is taken back";
+}
+
+// Notices take no room from the page: the window grows by the strip. Good news is told plainly and
+// leaves by itself; a problem stays until it is closed.
+TEST_F(DeviceFaultTest, TheNoticeStripGrowsTheWindowAndGoodNewsLeavesByItself) {
+    OpenAndReadOut();
+    QWidget* window = window_->GetWidget();
+    ui::CControlUI* page = window_->FindControl("page_area");
+    ui::CControlUI* strip = window_->FindControl("notice_layout");
+    const int windowHeight = window->height();
+    const int pageHeight = page->GetWidget()->height();
+
+    window_->ShowNotice("The keyboard did not answer.");
+    QApplication::processEvents();
+    EXPECT_EQ(window->height(), windowHeight + strip->GetWidget()->height());
+    EXPECT_EQ(page->GetWidget()->height(), pageHeight);
+    const QColor problem = strip->GetBkColor();
+
+    window_->ShowNotice("The macros were written to the keyboard.", NoticeKind::Success);
+    EXPECT_EQ(window_->TimerInterval(CMainWnd::kTimerNoticeFade), CMainWnd::kNoticeFadeMs);
+    window_->ExpireTimer(CMainWnd::kTimerNoticeFade);
+    EXPECT_EQ(window_->NoticeText(), "The keyboard did not answer.");
+    window_->ShowNotice({});
+    QApplication::processEvents();
+    EXPECT_EQ(window->height(), windowHeight);
+    EXPECT_EQ(page->GetWidget()->height(), pageHeight);
+
+    window_->ShowNotice("Done.", NoticeKind::Success);
+    EXPECT_NE(strip->GetBkColor(), problem) << "good news is not told as a problem";
+    window_->ExpireTimer(CMainWnd::kTimerNoticeFade);
+    EXPECT_EQ(window_->NoticeText(), "");
+    EXPECT_EQ(window->height(), windowHeight);
 }
 
 TEST_F(DeviceFaultTest, TheNoticeStripKeepsTheLastThreeNoticesUntilItIsClosed) {

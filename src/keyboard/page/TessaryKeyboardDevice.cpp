@@ -157,7 +157,7 @@ bool CTessaryKeyboardDevice::LoadFromDevice() {
         RefreshPanel();
         return false;
     }
-    if (std::exchange(readOutFailed_, false)) UserNotice("The keyboard has been read and set up.");
+    if (std::exchange(readOutFailed_, false)) UserNotice("The keyboard has been read and set up.", NoticeKind::Success);
     RefreshPanel();
     // A write that failed or never reached it (it was pulled out, another program had it) left
     // it behind its profile: now that it answers it is written whole, and the user is told.
@@ -172,7 +172,7 @@ bool CTessaryKeyboardDevice::LoadFromDevice() {
 
 void CTessaryKeyboardDevice::CatchUpWithProfile() {
     if (!configurator_->OutOfStep() || std::exchange(catchingUp_, true)) return;
-    if (WriteWholeProfile(0, 0)) UserNotice("The keyboard differed from its profile and has been written again.");
+    if (WriteWholeProfile(0, 0)) UserNotice("The keyboard differed from its profile and has been written again.", NoticeKind::Success);
     catchingUp_ = false;
 }
 
