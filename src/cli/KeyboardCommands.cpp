@@ -172,10 +172,13 @@ VerbOutcome Light(const std::vector<std::string>& args) {
     if (args[0] != "get") return LightSwitch(keyboard, args[0]);
     const LightRecordRead read = keyboard.Configurator().ReadLightRecord();
     if (!read.result.Ok()) return VerbOutcome::Failed(read.result.reason);
+    const CKeyboardConfigurator::LedSwitchRead lights = keyboard.Configurator().ReadLedSwitch();
+    if (!lights.result.Ok()) return VerbOutcome::Failed(lights.result.reason);
     const LightRecordReadBack& record = read.record;
     // The keyboard does not report the direction; the profile's is shown.
     const int direction = keyboard.Profile().ReadLightInfo().fx;
     Json::Value details;
+    details["lights"] = lights.off ? "off" : "on";
     details["mode"] = record.mode;
     details["brightness"] = record.brightness;
     details["speed"] = record.speed;
@@ -183,7 +186,7 @@ VerbOutcome Light(const std::vector<std::string>& args) {
     details["multicolour"] = record.multiColor;
     details["colour"] = Hex6(record.red, record.green, record.blue);
     std::ostringstream text;
-    text << "mode " << int(record.mode) << "\nbrightness " << int(record.brightness) << "\nspeed " << int(record.speed)
+    text << "lights " << (lights.off ? "off" : "on") << "\nmode " << int(record.mode) << "\nbrightness " << int(record.brightness) << "\nspeed " << int(record.speed)
          << "\ndirection " << direction << "\nmulticolour " << int(record.multiColor) << "\ncolour "
          << details["colour"].asString() << "\n";
     return VerbOutcome::Done(text.str(), details);

@@ -272,6 +272,16 @@ DeviceResult CKeyboardConfigurator::WriteLedSwitch(bool off) {
                              what));
 }
 
+CKeyboardConfigurator::LedSwitchRead CKeyboardConfigurator::ReadLedSwitch() {
+    const std::string what = "The keyboard's light switch could not be read";
+    if (!channel_.IsOpen()) return {DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"), false};
+    uint8_t value = 0;
+    TransferProgress progress;
+    const DeviceResult result =
+        Step(channel_.ReadParameters(&value, 1, kLedSwitchOffset, &progress), "ReadParameters", &progress);
+    return {Explained(result, what), result.Ok() && value != 0};
+}
+
 DeviceResult CKeyboardConfigurator::WriteKeyMap(int bank) {
     const std::string what = kKeyMapWrite.notWritten;
     if (!channel_.IsOpen()) return Tracked(DeviceResult::Failure(DeviceError::NotOpen, what + ": the keyboard is not attached"));

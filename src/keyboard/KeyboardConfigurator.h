@@ -78,6 +78,12 @@ public:
     // Clears the channel's synchronisation first.
     LightRecordRead ReadLightRecord();
     DeviceResult WriteLedSwitch(bool off);
+    // Whether the keyboard's lights are switched off: its switch byte.
+    struct LedSwitchRead {
+        DeviceResult result;
+        bool off = false;
+    };
+    LedSwitchRead ReadLedSwitch();
     // The key map as read at the read-out, with every mapped key set to its assignment.
     DeviceResult WriteKeyMap(int bank = 0);
     // Every macro of the list into the macro memory; nothing when the list is empty.

@@ -28,6 +28,11 @@ void KeyboardPreviewRunner::SetCustomColours(std::vector<Rgb> colours) {
     customColoursChanged_ = true;
 }
 
+void KeyboardPreviewRunner::ShowDark() {
+    leds_.Fill(LedState{});
+    Restart();
+}
+
 void KeyboardPreviewRunner::PostKeyEvent(KeyIndex key, bool pressed) {
     std::lock_guard lock(requestLock_);
     if (keyPresses_.size() < 4 * kMaxKeyPressesPerPass) keyPresses_.push_back(KeyPress{key, pressed});

@@ -37,6 +37,9 @@ public:
     // The colours the custom mode shows, per key: from its start, or from the next pass while
     // it runs.
     void SetCustomColours(std::vector<Rgb> colours);
+    // The preview thread, while the keyboard's lights are switched off: every LED dark, and the
+    // mode starts over once they are on again.
+    void ShowDark();
     void PostKeyEvent(KeyIndex key, bool pressed);
     LightPresetPlayback& Playback() { return playback_; }
     AreaOverlay& Areas() { return areas_; }

@@ -453,9 +453,13 @@ TEST_F(KeyboardCommandsTest, LightingSwitchedOffStaysOffThroughLaterLightRecordW
     ASSERT_EQ(Command({"settings", "set", "--polling-rate", "1"}).status, 0);
     EXPECT_EQ(keyboard_->ParameterMemory()[15], 1);
     EXPECT_EQ(ProfileLight()["LedStaus"].asInt(), 1);
+    // What the keyboard's switch says, in text and JSON.
+    EXPECT_EQ(Command({"light", "get"}).out.rfind("lights off\n", 0), 0u);
+    EXPECT_EQ(ParseJson(Command({"light", "get"}, true).out)["lights"], "off");
     ASSERT_EQ(Command({"light", "on"}).status, 0);
     ASSERT_EQ(Command({"light", "set", "--brightness", "3"}).status, 0);
     EXPECT_EQ(keyboard_->ParameterMemory()[15], 0);
+    EXPECT_EQ(Command({"light", "get"}).out.rfind("lights on\n", 0), 0u);
 }
 
 TEST_F(KeyboardCommandsTest, InfoDecodesTheBlockAndShowsTheRawBytesOnlyWhenAsked) {

@@ -255,6 +255,37 @@ TEST_F(LightingPanelTest, LightsOffWritesTheSwitchByteAloneAndKeepsTheLighting) 
     EXPECT_EQ(StoredLight()["SelectItem"].asInt(), kCustomMode);
 }
 
+// The switch is there in every mode and offers the one way the lights can go; while they are off
+// the picture of the keyboard is dark and still, as the keyboard is.
+TEST_F(LightingPanelTest, TheLightSwitchIsInEveryModeAndTheKeyboardPictureGoesDarkWhileOff) {
+    OpenLighting();
+    const auto lit = [&] {
+        for (int i = 0; i < KeyboardPage()->Leds().Count(); ++i) {
+            const LedState led = KeyboardPage()->Leds().Get(i);
+            if (led.brightness > 0 && (led.colour.red | led.colour.green | led.colour.blue) != 0) return true;
+        }
+        return false;
+    };
+    for (const int mode : {1, 4, kCustomMode}) {
+        PickMode(mode);
+        SCOPED_TRACE(mode);
+        EXPECT_TRUE(Control("light_close_btn")->IsVisible());
+        EXPECT_FALSE(Control("light_open_btn")->IsVisible());
+    }
+    PickMode(1);
+    ui::SendWindowMessage(window_->GetHWND(), ui::WindowMessage{ui::wm::kMouseHover, 0, 0, {}}, nullptr);
+    ASSERT_TRUE(testing::WaitFor([&] { return KeyboardPage()->PreviewSeen() && lit(); }));
+    testing::Click(Control("light_close_btn"));
+    EXPECT_FALSE(Control("light_close_btn")->IsVisible());
+    EXPECT_TRUE(Control("light_open_btn")->IsVisible());
+    ASSERT_TRUE(testing::WaitFor([&] { return !lit(); })) << "the picture goes dark";
+    testing::Click(Control("light_open_btn"));
+    EXPECT_TRUE(Control("light_close_btn")->IsVisible());
+    // The picture animates again while the pointer is over the window.
+    ui::SendWindowMessage(window_->GetHWND(), ui::WindowMessage{ui::wm::kMouseHover, 0, 0, {}}, nullptr);
+    ASSERT_TRUE(testing::WaitFor(lit)) << "and lights up again";
+}
+
 TEST_F(LightingPanelTest, PaintingKeysInTheCustomModeLeavesTheirColoursOnTheKeyboardAndInTheSet) {
     OpenLighting();
     PickMode(kCustomMode);

@@ -165,16 +165,15 @@ void CLightControlUI::ApplyModeLayout(int mode) {
         for (ui::CControlUI* part : {brightnessLayout_, colourLayout_, speedLayout_}) {
             if (part != nullptr) part->SetVisible(true);
         }
-        ApplyPart(switchLayout_, PartState::Hidden);
         ApplyPart(presetLayout_, PartState::Hidden);
         layout = KeyboardLightLayout(mode);
         ShowDirectionTexts(layout->directionFirst.value_or(kKeyboardDirectionFirst),
                            layout->directionSecond.value_or(kKeyboardDirectionSecond));
         if (layout->presetCombo) ApplyPart(presetLayout_, PartState::Enabled);
-        if (layout->customSets) {
-            ApplyPart(customLayout_, PartState::Enabled);
-            ApplyPart(switchLayout_, PartState::Enabled);
-        }
+        if (layout->customSets) ApplyPart(customLayout_, PartState::Enabled);
+        // The light switch in every mode.
+        ApplyPart(switchLayout_, PartState::Enabled);
+        ShowLightSwitch();
     } else {
         layout = PeripheralLightLayout(deviceType_, mode);
         if (!layout) return;
@@ -187,6 +186,18 @@ void CLightControlUI::ApplyModeLayout(int mode) {
     ApplyPart(brightnessLayout_, layout->brightness);
     ApplyPart(speedLayout_, layout->speed);
     if (sameMode_ != nullptr) sameMode_->SetVisible(layout->sameModeMayShow && syncGranted_);
+}
+
+void CLightControlUI::ShowLightSwitch() {
+    if (deviceType_ != kPanelTypeKeyboard) return;
+    if (lightsOff_ != nullptr) lightsOff_->SetVisible(shown_.ledStaus == 0);
+    if (lightsOn_ != nullptr) lightsOn_->SetVisible(shown_.ledStaus != 0);
+}
+
+void CLightControlUI::TakeRecord(const LightInfoRecord& light) {
+    const bool switched = light.ledStaus != shown_.ledStaus;
+    shown_ = light;
+    if (switched) ShowLightSwitch();
 }
 
 void CLightControlUI::SetSyncPermission(bool granted) {

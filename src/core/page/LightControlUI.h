@@ -82,10 +82,12 @@ public:
     // has already shown the result (a clamped edit, the mode's arrangement, the new colour).
     std::optional<LightPanelAction> OnNotify(const ui::TNotifyUI& msg);
     // The shown record after the page carried out an action (or refused it).
-    void TakeRecord(const LightInfoRecord& light) { shown_ = light; }
+    void TakeRecord(const LightInfoRecord& light);
 
 
 private:
+    // The keyboard's light switch offers the one way the lights can go.
+    void ShowLightSwitch();
     void ShowColour(const Rgb& colour, bool inEdits);
     void ShowDirectionTexts(const char* first, const char* second);
     void ApplyPart(ui::CControlUI* part, PartState state);

@@ -25,7 +25,7 @@ struct LightPanelLayout {
     bool sameModeMayShow = false;
     // Keyboard only; the defaults of every keyboard mode hide them.
     bool presetCombo = false;  // "light_zzcc_layout"
-    bool customSets = false;   // "lightcustom_layout" and "deng_on_or_off"
+    bool customSets = false;   // "lightcustom_layout"; the light switch ("deng_on_or_off") shows in every mode
     // Language ids of the direction pair ("deng_FXL_check", "deng_FXR_check"); the keyboard's
     // defaults when unset. Unused for the other kinds, whose texts stay as the layout has them.
     std::optional<const char*> directionFirst;

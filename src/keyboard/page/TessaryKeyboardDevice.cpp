@@ -114,13 +114,19 @@ void CTessaryKeyboardDevice::ReloadLight(bool restartPreview) {
 
 void CTessaryKeyboardDevice::LightThreadBody(Event& stop) {
     while (!stop.IsSet()) {
+        const LightInfoRecord record = GetLightInfo();
+        // Switched off, the keyboard is dark: so is its picture, and nothing animates.
+        if (record.ledStaus != 0) {
+            preview_.ShowDark();
+            WaitForLightWork();
+            continue;
+        }
         // The preview only feeds the screen: nothing to do while nobody can see it, and
         // the lighting synchronisation renders while it runs.
         if (!CommandChannel().IsOpen() || !PreviewSeen() || CommandChannel().Synced()) {
             WaitForLightWork();
             continue;
         }
-        const LightInfoRecord record = GetLightInfo();
         if (stop.Wait(preview_.Pass(PreviewLight{GetLightingState(), record.zzccSelectItem}, previewClock_()))) break;
     }
     Trace("KB灯光线程设定退出");
