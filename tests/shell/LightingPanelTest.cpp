@@ -18,6 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+
+#include <QTest>
+
+#include <QComboBox>
+
 #include <QDir>
 #include <QLineEdit>
 
@@ -82,7 +88,13 @@ TEST_F(LightingPanelTest, ChoosingModeBrightnessSpeedAndColourLeavesExactlyThatR
     EXPECT_FALSE(modes->IsItemVisible(22));
     EXPECT_TRUE(modes->IsItemVisible(5));
 
+    // A static light has no speed, and a preset colour needs no many colours: those are greyed.
     PickMode(5);
+    EXPECT_FALSE(Usable("deng_speed_slider"));
+    PickMode(17);
+    EXPECT_FALSE(Usable("deng_7color_check"));
+
+    PickMode(7);
     // The keys move a slider a step at a time; each step is a choice of its own.
     testing::PressKey(Control("deng_light_slider"), Qt::Key_Home);
     for (int step = 0; step < 3; ++step) testing::PressKey(Control("deng_light_slider"), Qt::Key_Right);
@@ -95,7 +107,7 @@ TEST_F(LightingPanelTest, ChoosingModeBrightnessSpeedAndColourLeavesExactlyThatR
     EXPECT_EQ(ControlAs<ui::CSliderUI>("deng_speed_slider")->GetMaxValue(), 4);
 
     const Json::Value stored = StoredLight();
-    EXPECT_EQ(stored["SelectItem"].asInt(), 5);
+    EXPECT_EQ(stored["SelectItem"].asInt(), 7);
     EXPECT_EQ(stored["Light"].asInt(), brightness);
     EXPECT_EQ(stored["Speed"].asInt(), speed);
     EXPECT_EQ(stored["MultiColor"].asInt(), 0);
@@ -107,7 +119,7 @@ TEST_F(LightingPanelTest, ChoosingModeBrightnessSpeedAndColourLeavesExactlyThatR
         BuildLightRecord(Keyboard()->Profile().ReadLightInfo(), Keyboard()->Profile().ReadSystemStages(), 0);
     const std::vector<uint8_t> memory = Parameters();
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), memory.begin()));
-    EXPECT_EQ(memory[1], 5);
+    EXPECT_EQ(memory[1], 7);
     EXPECT_EQ(memory[2], brightness);
     EXPECT_EQ(brightness, 3);
     EXPECT_EQ(speed, 3);
@@ -284,6 +296,36 @@ TEST_F(LightingPanelTest, TheLightSwitchIsInEveryModeAndTheKeyboardPictureGoesDa
     // The picture animates again while the pointer is over the window.
     ui::SendWindowMessage(window_->GetHWND(), ui::WindowMessage{ui::wm::kMouseHover, 0, 0, {}}, nullptr);
     ASSERT_TRUE(testing::WaitFor(lit)) << "and lights up again";
+}
+
+// Home and End choose the first and the last mode the list shows, on the keyboard too; the list
+// opens at the mode chosen.
+TEST_F(LightingPanelTest, HomeAndEndChooseTheFirstAndLastModeShown) {
+    OpenLighting();
+    auto* modes = ControlAs<ui::CComboUI>("light_combo_modeSelect");
+    QComboBox* combo = qobject_cast<QComboBox*>(modes->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+    EXPECT_EQ(modes->GetCurSel(), 24);
+    EXPECT_EQ(StoredLight()["SelectItem"].asInt(), 24);
+    QTest::keyClick(combo, Qt::Key_Home);
+    EXPECT_EQ(modes->GetCurSel(), 1) << "mode 0 is not shown";
+    EXPECT_EQ(StoredLight()["SelectItem"].asInt(), 1);
+    EXPECT_EQ(Parameters()[1], 1);
+    PickMode(5);
+    combo->showPopup();
+    EXPECT_EQ(combo->view()->currentIndex().row(), 5);
+    combo->hidePopup();
+
+    // The names are the language's.
+    EXPECT_EQ(combo->itemText(1), "Wave");
+    auto* languages = window_->FindControlAs<ui::CComboUI>("Language_combox");
+    testing::PickComboItem(languages, 1);
+    EXPECT_EQ(combo->itemText(1), "波浪");
+    EXPECT_EQ(combo->itemText(20), "自定义");
+    testing::PickComboItem(languages, 0);
+    EXPECT_EQ(combo->itemText(1), "Wave");
 }
 
 TEST_F(LightingPanelTest, PaintingKeysInTheCustomModeLeavesTheirColoursOnTheKeyboardAndInTheSet) {

@@ -1,5 +1,7 @@
 #include "core/page/LightControlUI.h"
 
+#include "ui/ResourceManager.h"
+
 #include "ui/ButtonUI.h"
 #include "ui/ColorPaletteUI.h"
 #include "ui/ComboUI.h"
@@ -85,8 +87,13 @@ void CLightControlUI::FillModeList(const std::vector<LightModeName>& modes, int 
     if (modes_ != nullptr) {
         const int shown = modes_->GetCurSel();
         modes_->RemoveAll();
+        const ui::CResourceManager& texts = ui::CResourceManager::Instance();
         for (size_t i = 0; i < modes.size(); ++i) {
-            modes_->AddTextItem(QString::fromStdString(modes[i].name), QString::number(i));
+            // The mode's text in the language ("light_mode_" and its English name); a name no
+            // language knows (a preset of the user's) stays as it is.
+            const QString name = QString::fromStdString(modes[i].name);
+            const QString id = "light_mode_" + name;
+            modes_->AddTextItem(texts.TextOrSelf(id) != id ? id : name, QString::number(i));
             modes_->SetItemVisible(static_cast<int>(i), modes[i].visible);
         }
         if (shown >= 0) modes_->SelectItem(shown, false);

@@ -40,7 +40,7 @@ LightPanelLayout KeyboardLightLayout(int mode) {
     case 2:
     case 3: return Row(E, E, E, U, E, E);
     case 4: return Row(D, D, D, D, E, E);
-    case 5: return WithSameMode(Row(E, E, E, D, E, E));
+    case 5: return WithSameMode(Row(E, E, E, D, E, D));  // static: nothing moves
     case 6: return WithSameMode(Row(E, E, E, D, E, D));
     case 7:
     case 8:
@@ -54,7 +54,8 @@ LightPanelLayout KeyboardLightLayout(int mode) {
         return WithDirectionTexts(Row(D, D, D, U, E, E), "light_set_down_to_up_text", "light_set_up_to_down_text");
     case 16: return Row(E, E, E, D, E, D);
     case 17: {
-        LightPanelLayout layout = Row(E, D, D, D, E, H);
+        // The preset colour is the colour: many colours would change nothing.
+        LightPanelLayout layout = Row(D, D, D, D, E, H);
         layout.presetCombo = true;
         return layout;
     }
