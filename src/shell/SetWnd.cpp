@@ -50,7 +50,8 @@ void WriteCheckDate(const QString& date) {
 
 // The installed version as a row shows it before the service answered.
 std::string PlaceholderVersion(const UpdateTargetRow& row) {
-    if (row.versionFormat == 0) return row.versionText;
+    // The program's own version, as the window's "Program version" writes it.
+    if (row.versionFormat == 0) return "V" VELNOR7_VERSION;
     char text[16];
     std::snprintf(text, sizeof text, "V%04x", static_cast<unsigned>(row.currentVersion));
     return text;
@@ -149,10 +150,14 @@ void CSetWnd::CheckBody(Event& stop) {
             ++unreachable;
             record.name.clear();
         }
-        if (record.name.empty()) {
-            record.currentText = PlaceholderVersion(row);
+        // Not answered is said as such, never as up to date.
+        if (record.name.empty() || record.status == kUpdateNoAnswer) {
             record.newText.clear();
-            record.status = CUpdateInfoListItemUI::kCurrent;
+            record.status = CUpdateInfoListItemUI::kNoAnswer;
+        }
+        // The program's version is shown one way, the way the program itself writes it.
+        if (record.status == CUpdateInfoListItemUI::kNoAnswer || row.versionFormat == 0) {
+            record.currentText = PlaceholderVersion(row);
         }
         record.name = row.displayName;
         Post([this, record, k] { UpdateListItem(record, static_cast<int>(k)); });
@@ -174,8 +179,10 @@ void CSetWnd::FinishCheck(int unreachable) {
         }
     }
     OnCheckChanged();
+    bool anyAnswer = false;
+    for (int i = 0; i < RowCount(); ++i) anyAnswer = anyAnswer || Row(i)->GetStatus() != CUpdateInfoListItemUI::kNoAnswer;
     if (offered) ShowWindowState(kUpdatesAvailable);
-    else if (unreachable == static_cast<int>(targets_.size())) ShowWindowState(kUnreachable);
+    else if (unreachable == static_cast<int>(targets_.size()) || !anyAnswer) ShowWindowState(kUnreachable);
     else ShowWindowState(kUpToDate);
 }
 
@@ -197,12 +204,23 @@ CUpdateInfoListItemUI* CSetWnd::Row(int index) const {
     return list != nullptr ? dynamic_cast<CUpdateInfoListItemUI*>(list->GetItemAt(index)) : nullptr;
 }
 
+namespace {
+
+// A row is named for what it updates ("Keyboard firmware", "VELNOR7"), where a language says so;
+// the service's own code otherwise.
+QString RowName(const std::string& code) {
+    const QString id = QString::fromStdString("update_name_" + code);
+    return ui::CResourceManager::Instance().TextOrSelf(id) != id ? id : QString::fromStdString(code);
+}
+
+}  // namespace
+
 int CSetWnd::AddListItem(UpdateInfo record) {
     auto* list = FindControlAs<ui::CListUI>("device_update_list_info");
     CUpdateInfoListItemUI* row = list != nullptr ? BuildRow() : nullptr;
     if (row == nullptr) return 0;
     row->SetFixedHeight(kRowHeight);
-    row->SetName(QString::fromStdString(record.name));
+    row->SetName(RowName(record.name));
     row->SetNewVersion(QString::fromStdString(record.newText));
     row->SetOldVersion(QString::fromStdString(record.currentText));
     row->SetStatus(record.status);
@@ -218,7 +236,7 @@ int CSetWnd::UpdateListItem(UpdateInfo record, int index) {
     CUpdateInfoListItemUI* row = Row(index);
     if (row == nullptr || index >= static_cast<int>(records_.size())) return 0;
     row->SetFixedHeight(kRowHeight);
-    row->SetName(QString::fromStdString(record.name));
+    row->SetName(RowName(record.name));
     row->SetOldVersion(QString::fromStdString(record.currentText));
     row->SetNewVersion(record.status == CUpdateInfoListItemUI::kCurrent ? QString() : QString::fromStdString(record.newText));
     row->SetStatus(record.status);
@@ -341,13 +359,26 @@ void CSetWnd::OnDownloadEnded(int row, bool ok, const std::string& reason) {
     if (item == nullptr) return;
     if (!ok) {
         Trace("update: the download of row %d failed: %s", row, reason.c_str());
-        item->SetStatus(CUpdateInfoListItemUI::kFailed);
-        if (ui::CControlUI* start = FindControl("update_fw_and_ap")) start->SetEnabled(true);
+        TellFailure(row, reason);
         return;
     }
     item->SetProgress(100);
     item->SetStatus(CUpdateInfoListItemUI::kDownloaded);
     StartNextInstaller();
+}
+
+void CSetWnd::TellFailure(int index, const std::string& reason) {
+    CUpdateInfoListItemUI* row = Row(index);
+    if (row == nullptr) return;
+    // The row may be picked and started again; the window says why, once, and no longer "Updating".
+    row->SetStatus(CUpdateInfoListItemUI::kFailed);
+    row->SetToolTip(QString::fromStdString(reason));
+    if (ui::CControlUI* start = FindControl("update_fw_and_ap")) start->SetEnabled(true);
+    ShowWindowState(kUpdatesAvailable);
+    if (ui::CControlUI* text = FindControl("Update_Status_text")) {
+        const QString name = ui::CResourceManager::Instance().TextOrSelf(RowName(records_[static_cast<size_t>(index)].name));
+        text->SetText(MessageText("update_failed_reason", std::nullopt, name).replace("%r", QString::fromStdString(reason)));
+    }
 }
 
 void CSetWnd::StartNextInstaller() {
@@ -372,8 +403,7 @@ void CSetWnd::StartNextInstaller() {
         }
         if (launch.how == InstallerStart::Failed) {
             Trace("update: %s", qUtf8Printable(launch.reason));
-            row->SetStatus(CUpdateInfoListItemUI::kFailed);
-            ShowMessage(this, {}, "update_failed_text", dpi_);
+            TellFailure(i, launch.reason.toStdString());
         }
         // Handed to the desktop: its outcome comes from the installer, if it tells.
     }
@@ -404,7 +434,7 @@ void CSetWnd::OnForward(std::uintptr_t wParam, std::intptr_t lParam) {
         }
         ShowWindowState(left ? kUpdatesAvailable : kUpToDate);
     } else if (wParam == 2 || wParam == 3) {
-        row->SetStatus(CUpdateInfoListItemUI::kFailed);
+        TellFailure(currentItem_, ui::CResourceManager::Instance().TextOrSelf("update_installer_failed").toStdString());
     } else if (wParam == 4) {
         row->SetProgress(static_cast<int>(lParam));
     }

@@ -91,6 +91,8 @@ private:
     void FinishCheck(int unreachable);
     void OnConfirm();
     void OnDownloadEnded(int row, bool ok, const std::string& reason);
+    // The row's download or installer failed: it may be started again, and the status line says why.
+    void TellFailure(int row, const std::string& reason);
     // One installer at a time: the first picked row that is downloaded, unless one installs.
     void StartNextInstaller();
     void OnInstallerEnded(int row, bool ok);

@@ -158,15 +158,17 @@ TEST_F(SettingsWindowTest, WithoutTargetsOrWithoutAServiceTheCheckSaysTheService
     ASSERT_TRUE(WaitFor([&] { return CheckDone(); }));
     EXPECT_EQ(window_->GetWindowState(), CSetWnd::kUnreachable);
     EXPECT_EQ(window_->Row(0)->GetOldVersion(), "V0102");
-    EXPECT_EQ(window_->Row(1)->GetOldVersion(), "V1000.02");
+    EXPECT_EQ(window_->Row(1)->GetOldVersion(), "V" + Control("app_version")->GetText()) << "as the window writes it";
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(window_->Row(i)->GetStatus(), Row::kCurrent);
+        // Asked and not answered: the row says so, and never that it is up to date.
+        EXPECT_EQ(window_->Row(i)->GetStatus(), Row::kNoAnswer);
         EXPECT_FALSE(window_->Row(i)->IsCheckEnabled());
         EXPECT_TRUE(window_->Row(i)->GetNewVersion().isEmpty());
-        // Asked and not answered: the row no longer says it is being asked.
-        EXPECT_EQ(window_->Row(i)->FindSubControl("update_status_text")->GetText(),
-                  ui::CResourceManager::Instance().TextOrSelf("UpdateOkText"));
+        EXPECT_EQ(window_->Row(i)->FindSubControl("update_status_text")->GetText(), "No answer");
     }
+    // Rows are named for what they update.
+    EXPECT_EQ(window_->Row(0)->FindSubControl("check_name_select")->GetText(), "Keyboard firmware");
+    EXPECT_EQ(window_->Row(1)->FindSubControl("check_name_select")->GetText(), "VELNOR7");
     EXPECT_EQ(Control("Update_Status_text")->GetText(), ui::CResourceManager::Instance().TextOrSelf("NoUpdateInfoText"));
     EXPECT_FALSE(Control("update_status_ring")->IsVisible());
 }
@@ -186,8 +188,8 @@ TEST_F(SettingsWindowTest, APickedUpdateIsDownloadedWithProgressAndItsInstallerS
     Row* application = window_->Row(1);
     EXPECT_EQ(keyboard->GetStatus(), Row::kCurrent);
     EXPECT_EQ(application->GetStatus(), Row::kNewer);
-    // A decimal target that answers shows its version as a number, not the row's text.
-    EXPECT_EQ(application->GetOldVersion(), "V10002");
+    // The program's version is written one way, before and after the service answered.
+    EXPECT_EQ(application->GetOldVersion(), "V" + Control("app_version")->GetText());
     EXPECT_EQ(application->GetNewVersion(), "V1000.03");
     EXPECT_TRUE(application->IsChecked());
     EXPECT_TRUE(Control("update_fw_and_ap")->IsVisible());
@@ -230,6 +232,13 @@ TEST_F(SettingsWindowTest, AFailedDownloadIsPickedAgainAndTheWindowStaysOpenWhil
     ASSERT_TRUE(WaitFor([&] { return keyboard->GetStatus() == Row::kFailed; }));
     EXPECT_TRUE(keyboard->IsChecked());
     EXPECT_TRUE(started_.isEmpty());
+    // The window says which update failed and why, in its status line, and is no longer updating.
+    EXPECT_EQ(window_->GetWindowState(), CSetWnd::kUpdatesAvailable);
+    const QString status = Control("Update_Status_text")->GetText();
+    EXPECT_TRUE(status.startsWith("The update of “Keyboard firmware” failed: ")) << status.toStdString();
+    EXPECT_TRUE(status.contains("404")) << status.toStdString();
+    EXPECT_TRUE(told_.isEmpty()) << "no message boxes";
+    EXPECT_TRUE(Control("update_fw_and_ap")->IsEnabled());
 
     // Picked again while the server stalls: the window does not close under a download.
     service.Serve("zk7-0103.bin", std::string(4096, 'x'));
