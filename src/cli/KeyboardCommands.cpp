@@ -275,10 +275,11 @@ VerbOutcome Keymap(const std::vector<std::string>& args) {
         code = ParseHexTriplet(args[2]);
         if (!key) return VerbOutcome::BadArguments("no key is named " + args[1] + " (`keymap get` lists the names)");
         if (!code) return VerbOutcome::BadArguments("CODE is three bytes in hex, such as 200005");
-        const bool playsMacro = (*code)[0] == kMacroAssignment || (*code)[0] == kMacroAssignmentRepeated;
-        if (const size_t macros = MacroCount(); playsMacro && (*code)[1] >= macros) {
-            return VerbOutcome::BadArguments("there is no macro " + std::to_string((*code)[1]) + ": the keyboard's list has " +
-                                             std::to_string(macros) + " (numbered from 0)");
+        if ((*code)[0] == kMacroAssignment || (*code)[0] == kMacroAssignmentRepeated) {
+            if (const size_t macros = MacroCount(); (*code)[1] >= macros) {
+                return VerbOutcome::BadArguments("there is no macro " + std::to_string((*code)[1]) +
+                                                 ": the keyboard's list has " + std::to_string(macros) + " (numbered from 0)");
+            }
         }
     }
     KeyboardSession keyboard;

@@ -56,6 +56,14 @@ std::optional<std::string> KeyboardSession::SaveProfile() {
     return "the profile " + profile_.GetPath() + " cannot be written; nothing was sent to the keyboard";
 }
 
+std::optional<std::string> KeyboardSession::WriteSelectedProfile() {
+    if (const auto failure = LoadProfile()) return "the keyboard was not written: " + *failure;
+    if (const auto failure = WriteWholeProfile()) {
+        return "the keyboard was not written whole (" + *failure + "); it is written again the next time it is used";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> KeyboardSession::WriteWholeProfile() {
     const WholeProfileWrite whole = configurator_->WriteWholeProfile();
     if (whole.result.Ok()) return std::nullopt;

@@ -34,6 +34,10 @@ public:
     CKeyboardProfiledata& Profile() { return profile_; }
     // The reason when the profile could not be saved.
     std::optional<std::string> SaveProfile();
+    // After OpenKeyboard, once the files have changed: the list's selected profile loaded and
+    // written whole. What went wrong, said whole ("the keyboard was not written whole (...)");
+    // nothing when it was written.
+    std::optional<std::string> WriteSelectedProfile();
     // Everything the profile says, written to the keyboard as a profile switch does: the
     // light record, the macros and the key map (after reading the keyboard's own). What was
     // and was not written when something was not.

@@ -175,11 +175,7 @@ VerbOutcome Delete(MacroLibrary& library, const std::string& name, bool force) {
     }
     if (deleted.changed.empty()) return VerbOutcome::Done(text);
     if (unavailable) return VerbOutcome::Done(text + "the keyboard was not written (" + *unavailable + "); the next write or switch sends it\n");
-    if (const auto failure = keyboard.LoadProfile()) return VerbOutcome::Failed(text + "the keyboard was not written: " + *failure);
-    if (const auto failure = keyboard.WriteWholeProfile()) {
-        return VerbOutcome::Failed(text + "the keyboard was not written whole (" + *failure +
-                                   "); it is written again the next time it is used");
-    }
+    if (const auto failure = keyboard.WriteSelectedProfile()) return VerbOutcome::Failed(text + *failure);
     return VerbOutcome::Done(text + "macros and key map written to the keyboard\n");
 }
 

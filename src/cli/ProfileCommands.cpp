@@ -69,13 +69,8 @@ struct KeyboardToWrite {
 // What the keyboard is sent after its profile changed: everything, as the window's switch does.
 VerbOutcome Rewritten(KeyboardToWrite& keyboard, const ProfileResult& changed, const std::string& done) {
     Json::Value details = ProfileJson(changed.profile, changed.index, true);
-    std::optional<std::string> failure = keyboard.unavailable;
-    if (!failure) failure = keyboard.session.LoadProfile();
-    if (failure) return VerbOutcome::Failed(done + "; the keyboard was not written: " + *failure);
-    if (failure = keyboard.session.WriteWholeProfile(); failure) {
-        return VerbOutcome::Failed(done + "; the keyboard was not written whole (" + *failure +
-                                   "); it is written again the next time it is used");
-    }
+    if (keyboard.unavailable) return VerbOutcome::Failed(done + "; the keyboard was not written: " + *keyboard.unavailable);
+    if (const auto failure = keyboard.session.WriteSelectedProfile()) return VerbOutcome::Failed(done + "; " + *failure);
     details["keyboardWritten"] = true;
     return VerbOutcome::Done(done + "; the keyboard was written\n", details);
 }

@@ -7,41 +7,42 @@
 
 namespace velnor7 {
 
-DeviceSyncMark::DeviceSyncMark(std::filesystem::path folder) : folder_(std::move(folder)) {}
+DeviceSyncMark::DeviceSyncMark(std::filesystem::path folder) : folder_(std::move(folder)) { Reload(); }
 
-void DeviceSyncMark::SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+void DeviceSyncMark::SetFolder(std::filesystem::path folder) {
+    folder_ = std::move(folder);
+    Reload();
+}
 
 std::filesystem::path DeviceSyncMark::File() const { return folder_ / kOutOfStepFileName; }
 
-std::optional<std::string> DeviceSyncMark::OutOfStep() const {
-    if (inMemory_ || folder_.empty()) return inMemory_;
+void DeviceSyncMark::Reload() {
+    if (folder_.empty()) return;
     const JsonFileRead read = ReadJsonFile(File().string());
-    if (read.status == JsonFileStatus::Missing) return std::nullopt;
-    // A mark that cannot be read still says the device may differ.
-    if (read.status != JsonFileStatus::Ok || !read.value.isObject() || !read.value["reason"].isString()) {
-        return std::string("an earlier write to it failed");
+    if (read.status == JsonFileStatus::Missing) {
+        mark_.reset();
+    } else if (read.status != JsonFileStatus::Ok || !read.value.isObject() || !read.value["reason"].isString()) {
+        // A mark that cannot be read still says the device may differ.
+        mark_ = "an earlier write to it failed";
+    } else {
+        mark_ = read.value["reason"].asString();
     }
-    return read.value["reason"].asString();
 }
 
 void DeviceSyncMark::Mark(const std::string& reason) {
-    if (OutOfStep()) return;
-    if (folder_.empty()) {
-        inMemory_ = reason;
-        return;
-    }
+    if (mark_) return;
+    mark_ = reason;
+    if (folder_.empty()) return;
     Json::Value mark(Json::objectValue);
     mark["reason"] = reason;
-    const JsonFileWrite written = WriteJsonFile(File().string(), mark);
-    if (!written.ok) {
-        // Without the file this program still knows, and says so when the write fails.
+    // Without the file this program still knows; the next one will not.
+    if (const JsonFileWrite written = WriteJsonFile(File().string(), mark); !written.ok) {
         Trace("device out of step, but %s %s", File().c_str(), written.reason.c_str());
-        inMemory_ = reason;
     }
 }
 
 void DeviceSyncMark::Clear() {
-    inMemory_.reset();
+    mark_.reset();
     if (folder_.empty()) return;
     std::error_code error;
     std::filesystem::remove(File(), error);

@@ -13,12 +13,15 @@ inline constexpr const char* kOutOfStepFileName = "OutOfStep.json";
 
 class DeviceSyncMark {
 public:
-    // An empty folder keeps the mark in memory only.
+    // Reads the mark of `folder`; an empty folder keeps the mark in memory only.
     explicit DeviceSyncMark(std::filesystem::path folder = {});
 
     void SetFolder(std::filesystem::path folder);
+    // Reads the mark again: another program may have set or cleared it while the device was
+    // not this one's.
+    void Reload();
     // What was not written, when the device is out of step.
-    std::optional<std::string> OutOfStep() const;
+    const std::optional<std::string>& OutOfStep() const { return mark_; }
     // Keeps the first reason until the device has been written whole: that is what it lacks.
     void Mark(const std::string& reason);
     void Clear();
@@ -27,7 +30,7 @@ private:
     std::filesystem::path File() const;
 
     std::filesystem::path folder_;
-    std::optional<std::string> inMemory_;
+    std::optional<std::string> mark_;
 };
 
 }  // namespace velnor7

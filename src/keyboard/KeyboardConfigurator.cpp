@@ -5,6 +5,7 @@
 #include "common/NoticeOnce.h"
 #include "keyboard/KeySlotMemory.h"
 #include "macros/MacroFiles.h"
+#include "macros/MacroLibrary.h"
 
 namespace velnor7 {
 namespace {
@@ -80,28 +81,50 @@ std::string WholeProfileWrite::Summary() const {
 
 WholeProfileWrite CKeyboardConfigurator::WriteWholeProfile() {
     WholeProfileWrite whole;
-    std::vector<std::pair<const char*, std::function<DeviceResult()>>> parts = {
-        {"the light record", [this] { return WriteLightRecord(); }},
-        {"the key map",
+    const bool custom = profile_.ReadLightInfo().selectItem == kCustomLightMode;
+    // Each part in turn, the macros before the key map that plays them. A part with nothing to
+    // send (no macros, no custom mode) is no part of it; after a failure, the parts that would
+    // have been sent are those not written.
+    struct Part {
+        const char* name;
+        std::function<bool()> applies;
+        std::function<std::optional<DeviceResult>()> write;
+    };
+    const Part parts[] = {
+        {"the light record", [] { return true; }, [this] { return WriteLightRecord(); }},
+        {"the macros",
+         [this] {
+             MacroLibrary macros(dataFolder_);
+             macros.LoadList();
+             return !macros.Macros().empty();
+         },
+         [this]() -> std::optional<DeviceResult> {
+             const MacroWrite macros = WriteMacros();
+             if (macros.result.Ok() && macros.macros == 0) return std::nullopt;
+             return macros.result;
+         }},
+        {"the key map", [] { return true; },
          [this] {
              if (!readOut_) {
-                 if (const DeviceResult read = ReadOut(); !read.Ok()) return Tracked(read);
+                 if (const DeviceResult read = ReadOut(); !read.Ok()) return read;
              }
              return WriteKeyMap();
          }},
+        {"the key colours", [custom] { return custom; },
+         [this, custom]() -> std::optional<DeviceResult> {
+             if (!custom) return std::nullopt;
+             return WriteCustomColours();
+         }},
     };
-    // The macros before the key map that plays them.
-    if (!ReadAllMacroEvents(dataFolder_).empty()) parts.insert(parts.begin() + 1, {"the macros", [this] { return WriteMacros().result; }});
-    if (profile_.ReadLightInfo().selectItem == kCustomLightMode) {
-        parts.push_back({"the key colours", [this] { return WriteCustomColours(); }});
-    }
-    for (const auto& [name, write] : parts) {
+    for (const Part& part : parts) {
         if (!whole.result.Ok()) {
-            whole.notWritten.push_back(name);
+            if (part.applies()) whole.notWritten.push_back(part.name);
             continue;
         }
-        whole.result = write();
-        (whole.result.Ok() ? whole.written : whole.notWritten).push_back(name);
+        const std::optional<DeviceResult> result = part.write();
+        if (!result) continue;
+        whole.result = *result;
+        (whole.result.Ok() ? whole.written : whole.notWritten).push_back(part.name);
     }
     // Even a part that sent nothing (macros that do not fit) leaves the keyboard behind its profile.
     if (whole.result.Ok()) sync_.Clear();
@@ -146,6 +169,8 @@ void CKeyboardConfigurator::Forget() {
 DeviceResult CKeyboardConfigurator::ReadOut() {
     const std::string what = "The keyboard could not be read";
     Forget();
+    // Attached anew: velnor7ctl may have written it, or failed to, meanwhile.
+    sync_.Reload();
     if (!channel_.IsOpen()) return DeviceResult::Failure(DeviceError::NotOpen, what + ": it is not attached");
     std::array<uint8_t, kDeviceInfoSize> info{};
     std::vector<uint8_t> keyMap;

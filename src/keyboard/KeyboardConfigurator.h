@@ -94,7 +94,7 @@ public:
     WholeProfileWrite WriteWholeProfile();
     // What a write that failed left out, while the keyboard differs from its profile: every
     // write that failed, stopped partway or found no keyboard marks it, in the data folder.
-    std::optional<std::string> OutOfStep() const { return sync_.OutOfStep(); }
+    const std::optional<std::string>& OutOfStep() const { return sync_.OutOfStep(); }
     // Custom mode only: the per-key colours into LED page CustomGroup, scaled by alpha.
     DeviceResult WriteCustomColours();
     // Custom mode only: the keys take the current colour; sent once, without alpha scaling.

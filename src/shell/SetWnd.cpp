@@ -209,8 +209,7 @@ namespace {
 // A row is named for what it updates ("Keyboard firmware", "VELNOR7"), where a language says so;
 // the service's own code otherwise.
 QString RowName(const std::string& code) {
-    const QString id = QString::fromStdString("update_name_" + code);
-    return ui::CResourceManager::Instance().TextOrSelf(id) != id ? id : QString::fromStdString(code);
+    return ui::CResourceManager::Instance().IdOr(QString::fromStdString("update_name_" + code), QString::fromStdString(code));
 }
 
 }  // namespace

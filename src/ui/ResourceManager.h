@@ -39,6 +39,9 @@ public:
     std::optional<QString> GetText(const QString& id) const;
     // The text to show for `text`: its translation when it is a language id, else itself.
     QString TextOrSelf(const QString& text) const;
+    // `id` when the language has a text for it, else `fallback`: a control given the id follows
+    // language changes, and one the languages do not know shows the fallback as it is.
+    QString IdOr(const QString& id, const QString& fallback) const { return TextOrSelf(id) != id ? id : fallback; }
     // Every control of every window shows the current language again.
     void ReloadText();
 

@@ -92,8 +92,7 @@ void CLightControlUI::FillModeList(const std::vector<LightModeName>& modes, int 
             // The mode's text in the language ("light_mode_" and its English name); a name no
             // language knows (a preset of the user's) stays as it is.
             const QString name = QString::fromStdString(modes[i].name);
-            const QString id = "light_mode_" + name;
-            modes_->AddTextItem(texts.TextOrSelf(id) != id ? id : name, QString::number(i));
+            modes_->AddTextItem(texts.IdOr("light_mode_" + name, name), QString::number(i));
             modes_->SetItemVisible(static_cast<int>(i), modes[i].visible);
         }
         if (shown >= 0) modes_->SelectItem(shown, false);
